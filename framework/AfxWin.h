@@ -1,0 +1,8 @@
+// The framework in one include.
+#pragma once
+
+#include "AfxString.h"
+#include "Dialog.h"
+#include "Object.h"
+#include "WinApp.h"
+#include "Wnd.h"

@@ -1,0 +1,236 @@
+#include "WinApp.h"
+#include "Wnd.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+HINSTANCE g_hResource = nullptr;
+
+CString ModuleFolder(HMODULE hModule)
+{
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(hModule, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return CString();
+    CString s(path, static_cast<int>(n));
+    return s.Left(s.ReverseFind('\\') + 1);
+}
+
+} // namespace
+
+CWinApp::CWinApp(const char* pszAppName) : m_strAppName(pszAppName)
+{
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+void CWinApp::InitHandles(HINSTANCE hInstance)
+{
+    m_hInstance = hInstance;
+    if (!g_hResource)
+        g_hResource = hInstance;
+
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(hInstance, path, MAX_PATH);
+    CString name(path, n < MAX_PATH ? static_cast<int>(n) : 0);
+    name = name.Mid(name.ReverseFind('\\') + 1);
+    int dot = name.ReverseFind('.');
+    m_strExeName = dot >= 0 ? name.Left(dot) : name;
+    if (m_strProfileName.IsEmpty())
+        m_strProfileName = m_strExeName + ".INI";
+}
+
+void CWinApp::SetRegistryKey(const char* pszCompany)
+{
+    m_strRegistryKey = pszCompany;
+    m_strProfileName = m_strAppName;
+}
+
+HKEY CWinApp::OpenSectionKey(const char* pszSection, bool bCreate)
+{
+    CString path = "Software\\" + m_strRegistryKey + "\\" + m_strProfileName + "\\" + pszSection;
+    HKEY hKey = nullptr;
+    LONG rc = bCreate ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0,
+                                          KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr)
+                      : ::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &hKey);
+    return rc == ERROR_SUCCESS ? hKey : nullptr;
+}
+
+UINT CWinApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault)
+{
+    if (m_strRegistryKey.IsEmpty())
+        return ::GetPrivateProfileIntA(pszSection, pszEntry, nDefault, m_strProfileName);
+
+    UINT nValue = static_cast<UINT>(nDefault);
+    if (HKEY hKey = OpenSectionKey(pszSection, false)) {
+        DWORD type = 0, value = 0, size = sizeof(value);
+        if (::RegQueryValueExA(hKey, pszEntry, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                               &size) == ERROR_SUCCESS && type == REG_DWORD)
+            nValue = value;
+        ::RegCloseKey(hKey);
+    }
+    return nValue;
+}
+
+CString CWinApp::GetProfileString(const char* pszSection, const char* pszEntry,
+                                  const char* pszDefault)
+{
+    if (m_strRegistryKey.IsEmpty()) {
+        std::vector<char> buf(1024);
+        for (;;) {
+            DWORD n = ::GetPrivateProfileStringA(pszSection, pszEntry, pszDefault ? pszDefault : "",
+                                                 buf.data(), static_cast<DWORD>(buf.size()),
+                                                 m_strProfileName);
+            if (n < buf.size() - 1)
+                return CString(buf.data(), static_cast<int>(n));
+            buf.resize(buf.size() * 2);
+        }
+    }
+
+    CString value(pszDefault);
+    if (HKEY hKey = OpenSectionKey(pszSection, false)) {
+        DWORD type = 0, size = 0;
+        if (::RegQueryValueExA(hKey, pszEntry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+            type == REG_SZ) {
+            std::vector<char> buf(size + 1, '\0');
+            if (::RegQueryValueExA(hKey, pszEntry, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(buf.data()), &size) == ERROR_SUCCESS)
+                value = buf.data();
+        }
+        ::RegCloseKey(hKey);
+    }
+    return value;
+}
+
+BOOL CWinApp::WriteProfileInt(const char* pszSection, const char* pszEntry, int nValue)
+{
+    if (m_strRegistryKey.IsEmpty()) {
+        CString text;
+        text.Format("%d", nValue);
+        return ::WritePrivateProfileStringA(pszSection, pszEntry, text, m_strProfileName);
+    }
+    HKEY hKey = OpenSectionKey(pszSection, true);
+    if (!hKey)
+        return FALSE;
+    DWORD value = static_cast<DWORD>(nValue);
+    LONG rc = ::RegSetValueExA(hKey, pszEntry, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
+                               sizeof(value));
+    ::RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::WriteProfileString(const char* pszSection, const char* pszEntry,
+                                 const char* pszValue)
+{
+    if (m_strRegistryKey.IsEmpty())
+        return ::WritePrivateProfileStringA(pszSection, pszEntry, pszValue, m_strProfileName);
+
+    HKEY hKey = OpenSectionKey(pszSection, pszValue != nullptr);
+    if (!hKey)
+        return pszValue == nullptr;  // nothing there to delete
+    LONG rc;
+    if (pszValue) {
+        rc = ::RegSetValueExA(hKey, pszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszValue),
+                              static_cast<DWORD>(lstrlenA(pszValue) + 1));
+    } else {
+        rc = ::RegDeleteValueA(hKey, pszEntry);
+        if (rc == ERROR_FILE_NOT_FOUND)
+            rc = ERROR_SUCCESS;
+    }
+    ::RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS;
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_pApp;
+}
+
+HINSTANCE AfxGetInstanceHandle()
+{
+    return g_pApp ? g_pApp->m_hInstance : ::GetModuleHandleA(nullptr);
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    return g_hResource ? g_hResource : AfxGetInstanceHandle();
+}
+
+void AfxSetResourceHandle(HINSTANCE hResource)
+{
+    g_hResource = hResource;
+}
+
+int AfxMessageBox(const char* pszText, UINT nType)
+{
+    CWinApp* pApp = AfxGetApp();
+    HWND hOwner = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+    return ::MessageBoxA(hOwner, pszText, pApp ? pApp->m_strAppName.GetString() : nullptr, nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType)
+{
+    CString text;
+    text.LoadString(nIDPrompt);
+    return AfxMessageBox(text, nType);
+}
+
+void AfxReportException(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        AfxMessageBox("Out of memory.", MB_OK | MB_ICONSTOP);
+    else
+        AfxMessageBox(*e.what() ? e.what() : "An unexpected error occurred.", MB_OK | MB_ICONSTOP);
+}
+
+BOOL AfxRegisterClass(WNDCLASSA* pWndClass)
+{
+    WNDCLASSA existing;
+    if (::GetClassInfoA(pWndClass->hInstance, pWndClass->lpszClassName, &existing))
+        return TRUE;
+    return ::RegisterClassA(pWndClass) != 0;
+}
+
+HMODULE AfxLoadResourceLibrary(const char* pszName)
+{
+    CString name(pszName);
+    if (name.Find('.') < 0)
+        name += ".DLL";
+
+    char system[MAX_PATH];
+    UINT n = ::GetSystemDirectoryA(system, MAX_PATH);
+    CString folders[2] = {ModuleFolder(nullptr),
+                          n > 0 && n < MAX_PATH ? CString(system) + "\\" : CString()};
+    for (const CString& folder : folders) {
+        if (folder.IsEmpty())
+            continue;
+        HMODULE h = ::LoadLibraryExA(folder + name, nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (h)
+            return h;
+    }
+    return nullptr;
+}
+
+int AfxWinMain(HINSTANCE hInstance)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return -1;
+    pApp->InitHandles(hInstance);
+    try {
+        pApp->InitInstance();
+        return pApp->ExitInstance();
+    } catch (const std::exception& e) {
+        AfxReportException(e);
+        return -1;
+    }
+}

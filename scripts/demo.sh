@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up, then runs the tool's main job: the stand-in host qax4sim starts the
+# import tool from its own folder. With a display you work the tool yourself;
+# without one it runs on a virtual display, a screenshot is saved and the
+# dialog is closed again.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+install_packages
+build_all
+interactive=yes
+[ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ] && display_works || interactive=no
+ensure_display
+prepare_prefix
+
+# The host installation: the stand-in host, its resource library and the tool.
+stage=$BUILD/demo
+rm -rf "$stage"
+mkdir -p "$stage"
+for f in qax4sim.exe QAXR.DLL QAXORB600.exe QAXORB600_GER.DLL; do
+    cp "$BUILD/win64/bin/$f" "$stage/"
+done
+
+if [ "$interactive" = yes ]; then
+    say "starting the stand-in host on $DISPLAY; close the import dialog to end"
+    exec "$WINE" "$stage/qax4sim.exe" -x "$@"
+fi
+
+say "no display: running on the virtual display $DISPLAY"
+"$WINE" "$stage/qax4sim.exe" -x "$@" &
+host=$!
+dialog=""
+for _ in $(seq 300); do
+    dialog=$(xdotool search --onlyvisible --name '^ORB600 Import$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
+    sleep 0.2
+done
+if [ -z "$dialog" ]; then
+    echo "the import dialog did not appear" >&2
+    kill "$host" 2>/dev/null || true
+    exit 1
+fi
+sleep 1
+shot=$stage/screenshot.png
+# The virtual screen is black around the windows: trim it away.
+import -window root -trim +repage "$shot"
+say "screenshot of the dialog, started by the stand-in host: $shot"
+xdotool key --window "$dialog" Escape
+wait "$host"
+say "the tool and the stand-in host have ended"

@@ -1,0 +1,94 @@
+# Shared by the set-up, demo and test scripts. Source it; do not run it.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=$ROOT/build
+export WINEPREFIX=$BUILD/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev rapidjson-dev
+          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth xdotool
+          imagemagick python3)
+
+say() { printf '==> %s\n' "$*"; }
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    say "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Three builds: native (portable core, sanitizers), Windows x86_64, Windows i686.
+build_all() {
+    local jobs
+    jobs=$(nproc)
+    configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
+    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
+    for b in native win64 win32; do
+        say "building $b"
+        cmake --build "$BUILD/$b" -j "$jobs"
+    done
+}
+
+configure() {
+    local name=$1
+    shift
+    [ -f "$BUILD/$name/CMakeCache.txt" ] && return 0
+    cmake -S "$ROOT" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+# Windows with a user interface need an X display. "ensure_display private"
+# always starts a virtual one (tests must not pop up on a user's screen);
+# otherwise a working DISPLAY is kept. A virtual display is stopped when the
+# calling script ends.
+XVFB_PID=""
+ensure_display() {
+    if [ "${1:-}" != private ] && [ -n "${DISPLAY:-}" ] && display_works; then
+        return 0
+    fi
+    local n
+    for n in $(seq 90 130); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            sleep 0.1
+        done
+        trap stop_display EXIT
+        # A wineserver started without this display cannot create windows.
+        "$WINESERVER" -k 2>/dev/null || true
+        return 0
+    done
+    echo "no free X display number" >&2
+    return 1
+}
+
+display_works() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+stop_display() {
+    "$WINESERVER" -k 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+}
+
+# The private Wine prefix; its first boot takes a while.
+prepare_prefix() {
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    say "preparing the Wine prefix $WINEPREFIX"
+    "$WINE" wineboot -i >/dev/null 2>&1
+    # Wine draws captions and frames itself: a virtual display has no window manager.
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    "$WINESERVER" -w
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up, then runs every test: the native build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows x86_64 build under wine64. The i686
+# build is compiled and linked by the set-up; it cannot run here.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+install_packages
+build_all
+ensure_display private
+prepare_prefix
+
+status=0
+say "native tests"
+(cd "$BUILD/native" && ctest --output-on-failure -j "$(nproc)") || status=1
+say "Windows x86_64 tests under wine64 (display $DISPLAY)"
+(cd "$BUILD/win64" && ctest --output-on-failure -j "$(nproc)") || status=1
+exit $status

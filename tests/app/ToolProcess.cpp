@@ -1,0 +1,213 @@
+#include "ToolProcess.h"
+
+#include <cstdio>
+
+namespace {
+
+const char kHostClass[] = "ORBTestHostWnd";
+
+bool PumpFor(DWORD ms, HANDLE hWait)
+{
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= ms)
+            return false;
+        DWORD n = hWait ? 1 : 0;
+        DWORD r = ::MsgWaitForMultipleObjects(n, &hWait, FALSE, ms - elapsed, QS_ALLINPUT);
+        if (hWait && r == WAIT_OBJECT_0)
+            return true;
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+}
+
+struct FindData {
+    DWORD pid;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindVisible(HWND hWnd, LPARAM lParam)
+{
+    FindData* p = reinterpret_cast<FindData*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == p->pid && ::IsWindowVisible(hWnd)) {
+        p->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::string BinFolder()
+{
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path, n < MAX_PATH ? n : 0);
+    return s.substr(0, s.rfind('\\') + 1);
+}
+
+ScratchFolder::ScratchFolder()
+{
+    static LONG counter = 0;
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    char name[64];
+    std::snprintf(name, sizeof(name), "orbtest-%lu-%ld\\",
+                  static_cast<unsigned long>(::GetCurrentProcessId()),
+                  static_cast<long>(::InterlockedIncrement(&counter)));
+    m_path = std::string(temp) + name;
+    ::CreateDirectoryA(m_path.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((m_path + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileA((m_path + fd.cFileName).c_str());
+        } while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+    }
+    ::RemoveDirectoryA(m_path.c_str());
+}
+
+void ScratchFolder::CopyFromBin(const char* name, const char* as) const
+{
+    ::CopyFileA((BinFolder() + name).c_str(), (m_path + (as ? as : name)).c_str(), FALSE);
+}
+
+HostWindow::HostWindow()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = kHostClass;
+    ::RegisterClassA(&wc);  // fails harmlessly when registered before
+    m_hWnd = ::CreateWindowA(kHostClass, "Test host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+}
+
+HostWindow::~HostWindow()
+{
+    if (m_hWnd)
+        ::DestroyWindow(m_hWnd);
+}
+
+std::string HostWindow::CommandLine(int language, int k, int instance) const
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "-h%08X -l%d -k%d -i%d",
+                  static_cast<unsigned>(HandleToULong(m_hWnd)), language, k, instance);
+    return buf;
+}
+
+ToolProcess::~ToolProcess()
+{
+    if (m_pi.hProcess) {
+        if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(m_pi.hProcess, 99);
+            ::WaitForSingleObject(m_pi.hProcess, 10000);
+        }
+        ::CloseHandle(m_pi.hProcess);
+    }
+}
+
+bool ToolProcess::Start(const std::string& program, const std::string& commandLine,
+                        const char* currentDirectory)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    std::vector<char> cmd(commandLine.begin(), commandLine.end());
+    cmd.push_back('\0');
+    if (!::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          currentDirectory, &si, &m_pi))
+        return false;
+    ::CloseHandle(m_pi.hThread);
+    m_pi.hThread = nullptr;
+    return true;
+}
+
+HWND ToolProcess::FindVisibleWindow() const
+{
+    FindData data = {m_pi.dwProcessId, nullptr};
+    ::EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&data));
+    return data.hFound;
+}
+
+void ToolProcess::NoteWindows()
+{
+    HWND hWnd = FindVisibleWindow();
+    if (hWnd && (m_seen.empty() || m_seen.back() != hWnd))
+        m_seen.push_back(hWnd);
+}
+
+bool ToolProcess::WaitForExit(DWORD timeoutMs, DWORD* pExitCode)
+{
+    DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+        NoteWindows();
+        if (PumpFor(20, m_pi.hProcess)) {
+            if (pExitCode)
+                ::GetExitCodeProcess(m_pi.hProcess, pExitCode);
+            return true;
+        }
+    }
+    return false;
+}
+
+HWND ToolProcess::WaitForWindow(DWORD timeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+        if (HWND hWnd = FindVisibleWindow()) {
+            NoteWindows();
+            return hWnd;
+        }
+        if (PumpFor(20, m_pi.hProcess))
+            return nullptr;  // ended without a window
+    }
+    return nullptr;
+}
+
+bool ToolProcess::WaitUntilGone(HWND hWnd, DWORD timeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+        if (!::IsWindow(hWnd) || !::IsWindowVisible(hWnd))
+            return true;
+        PumpFor(20, nullptr);
+    }
+    return false;
+}
+
+void PumpMessages(DWORD ms)
+{
+    PumpFor(ms, nullptr);
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char buf[512] = "";
+    ::GetWindowTextA(hWnd, buf, sizeof(buf));
+    return buf;
+}
+
+std::string ClassName(HWND hWnd)
+{
+    char buf[256] = "";
+    ::GetClassNameA(hWnd, buf, sizeof(buf));
+    return buf;
+}
+
+std::string MessageBoxText(HWND hBox)
+{
+    return WindowText(::GetDlgItem(hBox, 0xFFFF));
+}

@@ -1,0 +1,82 @@
+// Runs copies of the tool the way the host does, from private folders, with
+// a host window of the test process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Folder of the running test program, with its trailing backslash; the
+// build puts every program and library there.
+std::string BinFolder();
+
+// A new folder in the temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // Copies a file of the build folder here, under another name if given.
+    void CopyFromBin(const char* name, const char* as = nullptr) const;
+    const std::string& Path() const { return m_path; }  // with trailing backslash
+
+private:
+    std::string m_path;
+};
+
+// A top-level window standing in for the host's main window.
+class HostWindow {
+public:
+    HostWindow();
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND Handle() const { return m_hWnd; }
+    std::string CommandLine(int language = 0, int k = 0, int instance = 0) const;
+
+private:
+    HWND m_hWnd;
+};
+
+class ToolProcess {
+public:
+    ToolProcess() = default;
+    ~ToolProcess();  // ends a tool that is still running
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    // Starts the program with exactly the given command line.
+    bool Start(const std::string& program, const std::string& commandLine,
+               const char* currentDirectory = nullptr);
+
+    // Waits, dispatching this thread's messages, for the process to end; false
+    // on time-out. Visible windows of the process seen meanwhile are counted.
+    bool WaitForExit(DWORD timeoutMs, DWORD* pExitCode = nullptr);
+
+    // The first visible top-level window of the process, or null on time-out.
+    HWND WaitForWindow(DWORD timeoutMs);
+
+    // Waits until the window has gone or is hidden.
+    bool WaitUntilGone(HWND hWnd, DWORD timeoutMs);
+
+    int WindowsSeen() const { return static_cast<int>(m_seen.size()); }
+
+private:
+    HWND FindVisibleWindow() const;
+    void NoteWindows();
+
+    PROCESS_INFORMATION m_pi = {};
+    std::vector<HWND> m_seen;
+};
+
+// Dispatches this thread's messages for the given time.
+void PumpMessages(DWORD ms);
+
+std::string WindowText(HWND hWnd);
+std::string ClassName(HWND hWnd);
+// The text of a message box; its static text has the control id 0xFFFF.
+std::string MessageBoxText(HWND hBox);
