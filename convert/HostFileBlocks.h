@@ -1,0 +1,18 @@
+// The blocks before the rows, in file order.
+#pragma once
+
+#include "HostFileWriter.h"
+
+struct HostFileLists {
+    uint8_t name[host::kNameListSize];
+    uint8_t time[host::kTimeListSize];
+    uint8_t rtim[host::kRtimListSize];
+    uint8_t chnm[host::kChnmListSize];
+};
+
+// Writes the first header, the four lists, CHAN, DTIM and the descriptors of
+// every channel-axis, and notes DataOffset. channels is 1, 3 or 5.
+bool WriteHeaderBlocks(HostFileWriter& writer, const HostFileLists& lists, int channels);
+
+// The locator file: DataOffset, then the host file's path without a terminator.
+std::vector<uint8_t> MakeLocator(uint32_t dataOffset, const char* hostFilePath);

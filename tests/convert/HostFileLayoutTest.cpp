@@ -1,0 +1,290 @@
+#include "convert/AxisDescriptor.h"
+#include "convert/HostFileBlocks.h"
+#include "convert/HostFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+void SetId(char (&id)[32], const char* text)
+{
+    std::strncpy(id, text, sizeof(id) - 1);
+}
+
+// Lists with their counts and a CHNM entry naming every channel-axis; the
+// rest of their content does not matter to the layout.
+std::unique_ptr<HostFileLists> MakeLists(int channels)
+{
+    auto lists = std::make_unique<HostFileLists>();
+    std::memset(lists.get(), 0, sizeof(*lists));
+    const uint32_t counts[] = {host::kNameEntries, host::kTimeEntries, host::kRtimEntries,
+                               host::kChnmEntries};
+    std::memcpy(lists->name, &counts[0], 4);
+    std::memcpy(lists->time, &counts[1], 4);
+    std::memcpy(lists->rtim, &counts[2], 4);
+    std::memcpy(lists->chnm, &counts[3], 4);
+    auto* chnm = reinterpret_cast<host::LongTextEntry*>(lists->chnm + 4);
+    SetId(chnm[0].Id, "CHNM");
+    std::string names = "X,Y,Z,SUM";
+    for (int k = 4; k < 4 * channels; ++k)
+        names += ",S";
+    std::strcpy(chnm[0].Text, names.c_str());
+    return lists;
+}
+
+// Remembers the first copy of the header as it was appended.
+class RecordingSink : public MemorySink {
+public:
+    bool Append(const void* data, size_t size) override
+    {
+        if (bytes.empty() && size == sizeof(firstHeader))
+            std::memcpy(&firstHeader, data, size);
+        return MemorySink::Append(data, size);
+    }
+    host::HostFileHeader firstHeader = {};
+};
+
+// Accepts a given number of bytes, then fails every write.
+class FullDiskSink : public MemorySink {
+public:
+    explicit FullDiskSink(size_t room) : m_room(room) {}
+    bool Append(const void* data, size_t size) override
+    {
+        if (bytes.size() + size > m_room)
+            return false;
+        return MemorySink::Append(data, size);
+    }
+
+private:
+    size_t m_room;
+};
+
+std::vector<uint8_t> WriteFile(int channels, int rows, int valuesPerRow)
+{
+    MemorySink sink;
+    HostFileWriter writer(sink);
+    auto lists = MakeLists(channels);
+    EXPECT_TRUE(WriteHeaderBlocks(writer, *lists, channels));
+    std::vector<float> row(static_cast<size_t>(valuesPerRow));
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < valuesPerRow; ++i)
+            row[static_cast<size_t>(i)] = static_cast<float>(r * 1000 + i) + 0.5f;
+        EXPECT_TRUE(writer.AppendRow(row.data(), row.size()));
+    }
+    EXPECT_TRUE(writer.Finish());
+    return sink.bytes;
+}
+
+} // namespace
+
+TEST(HostFileLayout, BlockOffsetsByChannelCount)
+{
+    struct Case {
+        int channels;
+        uint32_t dataOffset;
+    } cases[] = {{1, 17536}, {3, 18016}, {5, 18496}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        std::vector<uint8_t> bytes = WriteFile(c.channels, 0, 0);
+        HostFileContents file;
+        std::string error;
+        ASSERT_TRUE(ReadHostFile(bytes.data(), bytes.size(), file, error)) << error;
+        const host::HostFileHeader& h = file.header;
+        EXPECT_EQ(8480u, h.NameListOffset);
+        EXPECT_EQ(11364u, h.TimeListOffset);
+        EXPECT_EQ(11548u, h.RtimListOffset);
+        EXPECT_EQ(12020u, h.ChnmListOffset);
+        EXPECT_EQ(16376u, h.ChanOffset);
+        EXPECT_EQ(16416u, h.DtimOffset);
+        EXPECT_EQ(16456u, h.AxisSlots[0].Offset);
+        EXPECT_EQ(16740u, h.AxisSlots[1].Offset);
+        EXPECT_EQ(17024u, h.AxisSlots[2].Offset);
+        EXPECT_EQ(17308u, h.AxisSlots[3].Offset);
+        for (int k = 4; k < 4 * c.channels; ++k)
+            EXPECT_EQ(17536u + 60u * static_cast<uint32_t>(k - 4), h.AxisSlots[k].Offset) << k;
+        for (int k = 4 * c.channels; k < host::kAxisSlots; ++k)
+            EXPECT_EQ(0u, h.AxisSlots[k].Offset) << k;
+        EXPECT_EQ(c.dataOffset, h.DataOffset);
+        EXPECT_EQ(4 * c.channels, file.chan.nValue);
+        EXPECT_EQ(1.0f, file.dtim.fValue);
+        // No rows: the file ends at DataOffset.
+        EXPECT_EQ(0u, h.RowCount);
+        EXPECT_EQ(c.dataOffset, bytes.size());
+    }
+}
+
+TEST(HostFileLayout, FinalHeaderDiffersOnlyInCompleteRowCountAndOffsets)
+{
+    RecordingSink sink;
+    HostFileWriter writer(sink);
+    auto lists = MakeLists(3);
+    ASSERT_TRUE(WriteHeaderBlocks(writer, *lists, 3));
+    float row[3] = {1, 2, 3};
+    ASSERT_TRUE(writer.AppendRow(row, 3));
+    ASSERT_TRUE(writer.Finish());
+
+    const host::HostFileHeader& first = sink.firstHeader;
+    host::HostFileHeader final;
+    std::memcpy(&final, sink.bytes.data(), sizeof(final));
+    EXPECT_EQ(5, first.Version);
+    EXPECT_EQ(0, first.Complete);
+    EXPECT_EQ(0u, first.RowCount);
+    EXPECT_EQ(1, final.Complete);
+    EXPECT_EQ(1u, final.RowCount);
+
+    // Blank out the fields allowed to differ: what is left must be equal.
+    for (host::HostFileHeader* h : {&final, const_cast<host::HostFileHeader*>(&first)}) {
+        h->Complete = 0;
+        h->RowCount = 0;
+        h->NameListOffset = h->TimeListOffset = h->RtimListOffset = 0;
+        h->ChanOffset = h->DtimOffset = h->ChnmListOffset = h->DataOffset = 0;
+        for (host::AxisSlot& s : h->AxisSlots)
+            s.Offset = 0;
+    }
+    EXPECT_EQ(0, std::memcmp(&first, &final, sizeof(final)));
+}
+
+TEST(HostFileLayout, RowsRoundTripAcrossTheWriteBuffer)
+{
+    // 83 values per row (19 columns, 8 bands of 1/1 octave): 332 bytes a row,
+    // so 5000 rows span more than one buffered write.
+    std::vector<uint8_t> bytes = WriteFile(3, 5000, 83);
+    HostFileContents file;
+    std::string error;
+    ASSERT_TRUE(ReadHostFile(bytes.data(), bytes.size(), file, error)) << error;
+    EXPECT_EQ(5000u, file.header.RowCount);
+    EXPECT_EQ(83u, file.valuesPerRow);
+    EXPECT_EQ(18016u + 5000u * 332u, bytes.size());
+    EXPECT_EQ(0.5f, file.rows[0]);
+    EXPECT_EQ(4999 * 1000 + 82 + 0.5f, file.rows.back());
+    EXPECT_EQ(1234 * 1000 + 7 + 0.5f, file.rows[1234 * 83 + 7]);
+}
+
+TEST(HostFileLayout, FailedWritesAreReported)
+{
+    auto lists = MakeLists(1);
+    const size_t rooms[] = {0, 100, 8480 + 2884 + 10, 17536 + 1000};
+    for (size_t room : rooms) {
+        SCOPED_TRACE(room);
+        FullDiskSink sink(room);
+        HostFileWriter writer(sink);
+        bool ok = WriteHeaderBlocks(writer, *lists, 1);
+        std::vector<float> row(100, 1.0f);
+        for (int r = 0; r < 5000 && ok; ++r)
+            ok = writer.AppendRow(row.data(), row.size());
+        ok = writer.Finish() && ok;
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(writer.Failed());
+        EXPECT_LE(sink.bytes.size(), room);
+    }
+}
+
+TEST(HostFileLayout, ReaderFindsFramingFaults)
+{
+    const std::vector<uint8_t> good = WriteFile(1, 2, 4);
+    {
+        HostFileContents file;
+        std::string error;
+        ASSERT_TRUE(ReadHostFile(good.data(), good.size(), file, error, 4)) << error;
+    }
+    struct Case {
+        const char* name;
+        void (*corrupt)(std::vector<uint8_t>& bytes);
+    } cases[] = {
+        {"truncated header", [](std::vector<uint8_t>& b) { b.resize(100); }},
+        {"part of a value missing", [](std::vector<uint8_t>& b) { b.resize(b.size() - 6); }},
+        {"a row too many", [](std::vector<uint8_t>& b) { b.insert(b.end(), 16, 0); }},
+        {"not complete", [](std::vector<uint8_t>& b) { b[4] = 0; }},
+        {"wrong version", [](std::vector<uint8_t>& b) { b[0] = 4; }},
+        {"TIME offset off", [](std::vector<uint8_t>& b) { b[44] += 4; }},
+        {"slot of an absent channel", [](std::vector<uint8_t>& b) { b[96 + 16 * 7] = 1; }},
+        {"DataOffset off", [](std::vector<uint8_t>& b) { b[1108] += 4; }},
+        {"huge NAME count", [](std::vector<uint8_t>& b) { b[8480 + 3] = 0x7F; }},
+        {"text not zero-filled", [](std::vector<uint8_t>& b) { b[8480 + 4 + 32 + 200] = 'x'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        c.corrupt(bytes);
+        HostFileContents file;
+        std::string error;
+        EXPECT_FALSE(ReadHostFile(bytes.data(), bytes.size(), file, error, 4));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(AxisDescriptor, ContentByChannelAndAxis)
+{
+    struct Case {
+        int channel, axis;
+        size_t size;
+        int32_t kind;
+        std::vector<std::pair<std::string, int32_t>> detectors;
+    } cases[] = {
+        {0, 0, 284, 1, {{"rms", 0}, {"peak", 5}, {"vdv", 2}, {"min", 3}, {"max", 4}}},
+        {0, 2, 284, 1, {{"rms", 0}, {"peak", 5}, {"vdv", 2}, {"min", 3}, {"max", 4}}},
+        {0, 3, 228, 1, {{"rms", 0}, {"peak", 5}, {"min", 3}, {"max", 4}}},
+        {1, 0, 60, 11, {{"rms", 0}}},
+        {2, 3, 60, 11, {{"peak", 5}}},
+        {3, 1, 60, 11, {{"rms", 0}}},
+        {4, 2, 60, 11, {{"peak", 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channel << "/" << c.axis);
+        uint8_t buffer[host::kMaxAxisDescriptorSize] = {};
+        ASSERT_EQ(c.size, FillAxisDescriptor(buffer, c.channel, c.axis));
+        int32_t count;
+        std::memcpy(&count, buffer, 4);
+        ASSERT_EQ(static_cast<int32_t>(c.detectors.size()), count);
+        auto* entries = reinterpret_cast<const host::DetectorEntry*>(buffer + 4);
+        for (size_t i = 0; i < c.detectors.size(); ++i) {
+            EXPECT_EQ(3, entries[i].Three);
+            EXPECT_EQ(c.kind, entries[i].Kind);
+            EXPECT_EQ(c.detectors[i].second, entries[i].DetectorCode);
+            EXPECT_EQ(0, entries[i].Zero1);
+            EXPECT_EQ(0, entries[i].Zero2);
+            EXPECT_STREQ(c.detectors[i].first.c_str(), entries[i].Detector);
+            EXPECT_STREQ("m/s2", entries[i].Unit);
+        }
+    }
+}
+
+TEST(TagLabel, TextBetweenFirstAndLastUnderscore)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TAG_SUM_FACTOR_KX_34", "SUM_FACTOR_KX"},
+        {"TAG_GAIN_X_22", "GAIN_X"},
+        {"TAG_OPERATING_MODE_20", "OPERATING_MODE"},
+        {"NOUNDERSCORE", ""},
+        {"ONE_", ""},
+        {"A__B", ""},
+        {"_X_", "X"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, TagLabel(c.first)) << c.first;
+}
+
+TEST(BandSum, RoundsTheSquaresThenTheRoot)
+{
+    EXPECT_EQ(3.7416575f, BandSum(1, 2, 3));
+    EXPECT_EQ(13.928389f, BandSum(7, 8, 9));
+    EXPECT_EQ(8.774964f, BandSum(4, 5, 6));
+    EXPECT_EQ(19.104973f, BandSum(10, 11, 12));
+    EXPECT_EQ(0.0f, BandSum(0, 0, 0));
+    EXPECT_EQ(5.0f, BandSum(-3, 4, 0));
+}
+
+TEST(Locator, DataOffsetThenPathWithoutTerminator)
+{
+    std::vector<uint8_t> bytes = MakeLocator(17536, "C:\\T\\QAORB600.$$$");
+    ASSERT_EQ(4u + 17u, bytes.size());
+    uint32_t offset;
+    std::memcpy(&offset, bytes.data(), 4);
+    EXPECT_EQ(17536u, offset);
+    EXPECT_EQ("C:\\T\\QAORB600.$$$", std::string(bytes.begin() + 4, bytes.end()));
+}
