@@ -204,6 +204,7 @@ bool ReadHostFile(const uint8_t* data, size_t size, HostFileContents& out, std::
     if (valuesPerRow != 0 && out.valuesPerRow != valuesPerRow)
         return r.Fail("rows", "row width differs from the expected one");
     out.rows.resize(dataBytes / 4);
-    std::memcpy(out.rows.data(), data + h.DataOffset, dataBytes);
+    if (dataBytes > 0)  // rows may hold no value at all
+        std::memcpy(out.rows.data(), data + h.DataOffset, dataBytes);
     return true;
 }

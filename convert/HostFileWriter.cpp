@@ -7,33 +7,7 @@ namespace {
 const size_t kRowBufferSize = 1 << 20;
 } // namespace
 
-bool MemorySink::Append(const void* data, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-    return true;
-}
-
-bool MemorySink::WriteAt(uint64_t offset, const void* data, size_t size)
-{
-    if (offset + size > bytes.size())
-        return false;
-    std::memcpy(bytes.data() + offset, data, size);
-    return true;
-}
-
-bool StdioSink::Append(const void* data, size_t size)
-{
-    return std::fseek(m_file, 0, SEEK_END) == 0 && std::fwrite(data, 1, size, m_file) == size;
-}
-
-bool StdioSink::WriteAt(uint64_t offset, const void* data, size_t size)
-{
-    return std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fwrite(data, 1, size, m_file) == size && std::fflush(m_file) == 0;
-}
-
-HostFileWriter::HostFileWriter(IHostFileSink& sink) : m_sink(sink)
+HostFileWriter::HostFileWriter(IFileSink& sink) : m_sink(sink)
 {
     std::memset(&m_header, 0, sizeof(m_header));
     m_header.Version = host::kFileVersion;

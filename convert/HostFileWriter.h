@@ -3,41 +3,15 @@
 // the final header last.
 #pragma once
 
+#include "FileSink.h"
 #include "HostFileLayout.h"
 
-#include <cstdio>
 #include <cstdint>
 #include <vector>
 
-// Where the bytes go. Every call reports whether all bytes were written.
-class IHostFileSink {
-public:
-    virtual ~IHostFileSink() = default;
-    virtual bool Append(const void* data, size_t size) = 0;
-    virtual bool WriteAt(uint64_t offset, const void* data, size_t size) = 0;
-};
-
-class MemorySink : public IHostFileSink {
-public:
-    bool Append(const void* data, size_t size) override;
-    bool WriteAt(uint64_t offset, const void* data, size_t size) override;
-    std::vector<uint8_t> bytes;
-};
-
-// A C stream opened for writing in binary mode; not owned.
-class StdioSink : public IHostFileSink {
-public:
-    explicit StdioSink(std::FILE* file) : m_file(file) {}
-    bool Append(const void* data, size_t size) override;
-    bool WriteAt(uint64_t offset, const void* data, size_t size) override;
-
-private:
-    std::FILE* m_file;
-};
-
 class HostFileWriter {
 public:
-    explicit HostFileWriter(IHostFileSink& sink);  // the sink must outlive the writer
+    explicit HostFileWriter(IFileSink& sink);  // the sink must outlive the writer
 
     // The first copy of the header: Version 5, everything else zero.
     bool Begin();
@@ -61,7 +35,7 @@ private:
     bool Put(const void* data, size_t size);
     bool FlushRows();
 
-    IHostFileSink& m_sink;
+    IFileSink& m_sink;
     host::HostFileHeader m_header;
     uint64_t m_end = 0;
     std::vector<uint8_t> m_rows;  // rows not yet written

@@ -1,0 +1,167 @@
+// Conversion speed against two baselines measured in the same run: the
+// in-place parse of the same meter file, and a plain sequential write of the
+// same number of bytes. Prints ratios; asserts nothing.
+//
+//   convert_bench [ROWS] [REPEATS]
+
+#include "convert/HostFileConversion.h"
+#include "meas/ORB600Json.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A realistic measurement: all nineteen columns, 8 bands of 1/1 octave and 23
+// of 1/3 octave, values with the precision the meter writes.
+std::string MakeMeasurement(int rows)
+{
+    std::string columns;
+    const char* quantities[] = {"rms", "peak", "vdv", "min", "max"};
+    const char* axes[] = {"x", "y", "z", "sum"};
+    int position = 1;
+    for (const char* axis : axes)
+        for (const char* q : quantities)
+            if (std::strcmp(q, "vdv") || std::strcmp(axis, "sum"))
+                columns += std::string(columns.empty() ? "" : ",") + "\"" + q + "_" + axis +
+                           "\":" + std::to_string(position++);
+    const int start1 = position, start3 = start1 + 6 * 8, cells = start3 + 6 * 23;
+    columns += ",\"OBA1_1_Start\":" + std::to_string(start1) + ",\"OBA1_1_Count\":8" +
+               ",\"OBA1_3_Start\":" + std::to_string(start3) + ",\"OBA1_3_Count\":23";
+
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> value(0.0, 20.0);
+    std::string json = "{\"Header\":{\"SerialNum\":\"60123\",\"StartDateTime\":1700000000},"
+                       "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
+                       "\"TAG_THIRD_OCTAVE_55\":1,\"TAG_WEIGHTING_X_37\":8}},"
+                       "\"TimeHistoryColumns\":{" + columns + "},\"TimeHistory\":[";
+    char cell[32];
+    for (int r = 0; r < rows; ++r) {
+        json += r ? ",[0" : "[0";
+        for (int c = 1; c < cells; ++c) {
+            std::snprintf(cell, sizeof(cell), ",%.3g", value(random));
+            json += cell;
+        }
+        json += "]";
+    }
+    return json + "]}";
+}
+
+// Counts the bytes and keeps none: the conversion without the disk.
+class NullSink : public IFileSink {
+public:
+    bool Append(const void*, size_t size) override { bytes += size; return true; }
+    bool WriteAt(uint64_t, const void*, size_t) override { return true; }
+    size_t bytes = 0;
+};
+
+std::unique_ptr<CORB600Json> Parse(const std::string& json)
+{
+    auto record = std::make_unique<CORB600Json>();
+    std::unique_ptr<char[]> text(new char[json.size() + 1]);
+    std::memcpy(text.get(), json.data(), json.size());
+    record->SetText(std::move(text), json.size());
+    if (!record->Parse()) {
+        std::fprintf(stderr, "the generated measurement does not parse\n");
+        std::exit(1);
+    }
+    return record;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 3600;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 7;
+    const std::string json = MakeMeasurement(rows);
+    const char* path = "convert_bench.$$$";
+
+    double parse = 1e9, convert = 1e9, plain = 1e9, compute = 1e9, writer = 1e9;
+    size_t bytes = 0;
+    for (int i = 0; i < repeats; ++i) {
+        Clock::time_point t = Clock::now();
+        auto record = Parse(json);
+        parse = std::min(parse, Seconds(t));
+
+        t = Clock::now();
+        {
+            NullSink null;
+            uint32_t dataOffset = 0;
+            std::string error;
+            WriteHostFile(*record, null, nullptr, dataOffset, error);
+        }
+        compute = std::min(compute, Seconds(t));
+
+        t = Clock::now();
+        std::FILE* f = std::fopen(path, "wb");
+        StdioSink sink(f);
+        uint32_t dataOffset = 0;
+        std::string error;
+        bool ok = WriteHostFile(*record, sink, nullptr, dataOffset, error);
+        ok = std::fseek(f, 0, SEEK_END) == 0 && ok;
+        bytes = static_cast<size_t>(std::ftell(f));
+        ok = std::fclose(f) == 0 && ok;
+        convert = std::min(convert, Seconds(t));
+        if (!ok) {
+            std::fprintf(stderr, "conversion failed: %s\n", error.c_str());
+            return 1;
+        }
+
+        // The writer alone: rows already converted, written row by row.
+        const size_t rowValues = 19 + 8 * (8 + 23);
+        std::vector<float> rowsData(static_cast<size_t>(rows) * rowValues, 1.5f);
+        t = Clock::now();
+        f = std::fopen(path, "wb");
+        {
+            StdioSink rowSink(f);
+            HostFileWriter w(rowSink);
+            w.Begin();
+            w.BeginRows();
+            for (int r = 0; r < rows; ++r)
+                w.AppendRow(&rowsData[static_cast<size_t>(r) * rowValues], rowValues);
+            w.Finish();
+        }
+        std::fclose(f);
+        writer = std::min(writer, Seconds(t));
+
+        // The same number of bytes in 1 MiB writes: what the disk allows.
+        std::vector<char> block(1 << 20, 'x');
+        t = Clock::now();
+        f = std::fopen(path, "wb");
+        for (size_t left = bytes; left > 0;) {
+            size_t n = std::min(left, block.size());
+            std::fwrite(block.data(), 1, n, f);
+            left -= n;
+        }
+        std::fclose(f);
+        plain = std::min(plain, Seconds(t));
+    }
+    std::remove(path);
+
+    std::printf("meter file %.2f MB, %d rows; host file %.2f MB; best of %d runs\n",
+                json.size() / 1e6, rows, bytes / 1e6, repeats);
+    std::printf("parse            %8.2f ms\n", parse * 1e3);
+    std::printf("convert to disk  %8.2f ms   ratio to parse %.3f (target <= 0.25)\n",
+                convert * 1e3, convert / parse);
+    std::printf("convert, no disk %8.2f ms   ratio to parse %.3f\n", compute * 1e3,
+                compute / parse);
+    std::printf("writer, rows     %8.2f ms\n", writer * 1e3);
+    std::printf("plain write      %8.2f ms   writer throughput ratio %.3f (target >= 0.8)\n",
+                plain * 1e3, plain / writer);
+    return 0;
+}

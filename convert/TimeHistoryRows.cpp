@@ -1,0 +1,113 @@
+#include "TimeHistoryRows.h"
+
+#include "AxisDescriptor.h"
+#include "meas/ORB600Json.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cells per band: X, Y, Z rms, then X, Y, Z peak.
+const int kCellsPerBand = 6;
+
+// The cells of one row, read without going past its end.
+class RowCells {
+public:
+    explicit RowCells(const rapidjson::Value& row)
+        : m_cells(row.IsArray() ? row.Begin() : nullptr), m_size(row.IsArray() ? row.Size() : 0)
+    {
+    }
+
+    float operator[](int64_t position) const
+    {
+        if (position < 0 || position >= static_cast<int64_t>(m_size))
+            return 0.0f;
+        return static_cast<float>(JsonNumber(m_cells[position]));
+    }
+
+private:
+    const rapidjson::Value* m_cells;
+    rapidjson::SizeType m_size;
+};
+
+} // namespace
+
+bool CRowLayout::Build(const CORB600Json& record, std::string& error)
+{
+    const rapidjson::Value& columns = record.GetColumns();
+    m_columns.clear();
+    // A missing name, like a position of 0, is not imported: writing cell 0
+    // in its place would be wrong data.
+    for (const char* name : g_ORB600QuantityAxisNames) {
+        int32_t position = JsonInt(JsonMember(columns, name));
+        if (position != 0)
+            m_columns.push_back(position);
+    }
+
+    const rapidjson::Value& rows = record.GetTimeHistory();
+    const uint32_t rowCount = JsonArraySize(rows);
+    uint32_t longestRow = 0;
+    for (uint32_t r = 0; r < rowCount; ++r)
+        longestRow = std::max(longestRow, JsonArraySize(JsonElement(rows, r)));
+
+    struct Source {
+        bool present;
+        const char* startName;
+        const char* countName;
+        const char* what;
+    } sources[2] = {
+        {record.HasFullOctave(), "OBA1_1_Start", "OBA1_1_Count", "1/1-octave"},
+        {record.HasThirdOctave(), "OBA1_3_Start", "OBA1_3_Count", "1/3-octave"},
+    };
+    m_nValuesPerRow = m_columns.size();
+    for (int i = 0; i < 2; ++i) {
+        Spectrum& s = m_spectra[i];
+        s = Spectrum();
+        if (!sources[i].present)
+            continue;
+        s.start = JsonInt(JsonMember(columns, sources[i].startName));
+        s.bands = JsonInt(JsonMember(columns, sources[i].countName));
+        const int64_t end = static_cast<int64_t>(s.start) + int64_t{kCellsPerBand} * s.bands;
+        if (s.bands < 0) {
+            error = std::string("Invalid ") + sources[i].what + " band count " +
+                    std::to_string(s.bands);
+            return false;
+        }
+        if (rowCount == 0) {
+            s.bands = 0;  // no row to write: the count only goes into the channel list
+            continue;
+        }
+        if (s.bands > 0 && (s.start < 0 || end > longestRow)) {
+            error = std::string("The ") + sources[i].what + " spectrum (start " +
+                    std::to_string(s.start) + ", " + std::to_string(s.bands) +
+                    " bands) lies beyond every row of the time history";
+            return false;
+        }
+        m_nValuesPerRow += 8 * static_cast<size_t>(s.bands);
+    }
+    return true;
+}
+
+void CRowLayout::ConvertRow(const rapidjson::Value& row, float* out) const
+{
+    const RowCells cells(row);
+    for (int32_t position : m_columns)
+        *out++ = cells[position];
+
+    for (const Spectrum& s : m_spectra) {
+        const size_t n = static_cast<size_t>(s.bands);
+        if (n == 0)
+            continue;
+        // Eight runs of n bands: X, Y, Z, SUM rms, then X, Y, Z, SUM peak.
+        for (size_t b = 0; b < n; ++b) {
+            const int64_t first = s.start + int64_t{kCellsPerBand} * static_cast<int64_t>(b);
+            for (int k = 0; k < kCellsPerBand; ++k) {
+                const size_t run = k < 3 ? static_cast<size_t>(k) : static_cast<size_t>(k) + 1;
+                out[run * n + b] = cells[first + k];
+            }
+            out[3 * n + b] = BandSum(out[b], out[n + b], out[2 * n + b]);
+            out[7 * n + b] = BandSum(out[4 * n + b], out[5 * n + b], out[6 * n + b]);
+        }
+        out += 8 * n;
+    }
+}

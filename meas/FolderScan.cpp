@@ -1,0 +1,114 @@
+#include "FolderScan.h"
+
+#include <new>
+
+const char* ScanOutcomeMessage(ORB600ScanOutcome outcome)
+{
+    switch (outcome) {
+    case ORB600ScanOutcome::TooBig:
+        return "File too big (max 1GB)";
+    case ORB600ScanOutcome::NoMemory:
+        return "File too big. Not enough memory";
+    case ORB600ScanOutcome::ParseError:
+        return "Parse error";
+    default:
+        return nullptr;
+    }
+}
+
+CString WithTrailingBackslash(const CString& strFolder)
+{
+    int nLast = strFolder.ReverseFind('\\');
+    if (nLast >= 0 && nLast == strFolder.GetLength() - 1)
+        return strFolder;
+    return strFolder + "\\";
+}
+
+CORB600FolderScan::CORB600FolderScan(CZrFileSystem& fs)
+    : m_fs(fs), m_alloc([](size_t n) { return new (std::nothrow) char[n]; })
+{
+}
+
+ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray& records,
+                                      CORB600ScanSink& sink)
+{
+    records.clear();
+    CString strCopy = WithTrailingBackslash(strFolder);
+    return m_fs.List(strCopy + "*.orb6", [&](const CZrFindData& fd) {
+        sink.OnStep();
+        records.push_back(std::make_unique<CORB600Json>());
+        CORB600ScanEntry entry;
+        entry.strName = fd.strName;
+        entry.outcome = ReadEntry(strCopy, fd, *records.back(), entry);
+        if (entry.outcome != ORB600ScanOutcome::Accepted)
+            records.pop_back();
+        sink.OnEntry(entry);
+    });
+}
+
+ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const CZrFindData& fd,
+                                               CORB600Json& record, CORB600ScanEntry& entry)
+{
+    // The file closes when this returns, whatever the outcome.
+    std::unique_ptr<CZrReadFile> file = m_fs.OpenExclusive(strFolder + fd.strName);
+    if (!file)
+        return ORB600ScanOutcome::OpenFailed;
+    uint64_t nLength = 0;
+    if (!file->GetLength(nLength))
+        return ORB600ScanOutcome::OpenFailed;
+    if (nLength > ORB600_MAX_FILE_SIZE)
+        return ORB600ScanOutcome::TooBig;
+    std::unique_ptr<char[]> pText(m_alloc(static_cast<size_t>(nLength) + 1));
+    if (!pText)
+        return ORB600ScanOutcome::NoMemory;
+    // A short read would leave bytes nobody wrote in front of the final zero.
+    size_t nTotal = 0;
+    while (nTotal < nLength) {
+        size_t nRead = 0;
+        if (!file->Read(pText.get() + nTotal, static_cast<size_t>(nLength) - nTotal, nRead) ||
+            nRead == 0)
+            return ORB600ScanOutcome::ReadFailed;
+        nTotal += nRead;
+    }
+    record.SetText(std::move(pText), static_cast<size_t>(nLength));
+    if (!record.Parse()) {
+        entry.parseError = record.GetParseError();
+        entry.nErrorOffset = record.GetErrorOffset();
+        return ORB600ScanOutcome::ParseError;
+    }
+    if (!record.IsMeasurement())
+        return ORB600ScanOutcome::NotMeasurement;
+    record.Fill(fd.strName, static_cast<uint32_t>(fd.nSize));
+    if (record.m_nRawState != 0 && FindRawFile(strFolder, fd.strName, m_fs).IsEmpty())
+        record.m_nRawState = 2;
+    return ORB600ScanOutcome::Accepted;
+}
+
+CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs)
+{
+    CString strDir = WithTrailingBackslash(strFolder);
+    CString strName = strFileName;
+    int nDot = strName.ReverseFind('.');
+    CString strRawName = (nDot >= 0 ? strName.Left(nDot) : strName) + ".raw";
+    CString strPath = strDir + strRawName;
+    if (fs.FileExists(strPath))
+        return strPath;
+
+    // The sibling folder "raw": replace the folder's last component.
+    CString strParent = strDir.Left(strDir.GetLength() - 1);
+    int nSlash = strParent.ReverseFind('\\');
+    CString strComponent = strParent.Mid(nSlash + 1);
+    // A root ("D:\", "\") has no sibling; looking there would search the
+    // current folder instead.
+    if (strComponent.IsEmpty() || strComponent.GetAt(strComponent.GetLength() - 1) == ':')
+        return CString();
+    strPath = strParent.Left(nSlash + 1) + "raw\\" + strRawName;
+    if (fs.FileExists(strPath))
+        return strPath;
+    return CString();
+}
+
+CString FindRawFile(const CString& strFolder, const CString& strFileName)
+{
+    return FindRawFile(strFolder, strFileName, ZrPlatformFileSystem());
+}

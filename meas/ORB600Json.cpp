@@ -1,0 +1,201 @@
+#include "ORB600Json.h"
+
+#include <rapidjson/reader.h>
+
+namespace {
+
+const rapidjson::Value s_null;
+
+const char* const s_modeTexts[] = {"Vib", "HA", "WB"};
+const char* const s_modeNames[] = {"Vibration", "HandArm", "WholeBody"};
+const char* const s_weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb",
+                                    "Wc", "Wd", "We", "Wg", "Wj", "Wk"};
+
+// Forwards the reader's events to the document and stops the parse, before
+// the reader recurses further, once the nesting gets too deep.
+class CDepthLimit {
+public:
+    explicit CDepthLimit(rapidjson::Document& doc) : m_doc(doc) {}
+
+    bool Null() { return m_doc.Null(); }
+    bool Bool(bool b) { return m_doc.Bool(b); }
+    bool Int(int i) { return m_doc.Int(i); }
+    bool Uint(unsigned u) { return m_doc.Uint(u); }
+    bool Int64(int64_t i) { return m_doc.Int64(i); }
+    bool Uint64(uint64_t u) { return m_doc.Uint64(u); }
+    bool Double(double d) { return m_doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
+    bool StartObject() { return Enter() && m_doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { --m_nDepth; return m_doc.EndObject(n); }
+    bool StartArray() { return Enter() && m_doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --m_nDepth; return m_doc.EndArray(n); }
+
+private:
+    bool Enter() { return ++m_nDepth <= ORB600_MAX_JSON_DEPTH; }
+
+    rapidjson::Document& m_doc; // not owned
+    unsigned m_nDepth = 0;
+};
+
+// Runs the reader for Document::Populate, which moves the root into place
+// only when the parse succeeds.
+struct CInsituParse {
+    char* pText;
+    rapidjson::ParseResult result;
+
+    bool operator()(rapidjson::Document& doc)
+    {
+        rapidjson::InsituStringStream stream(pText);
+        rapidjson::Reader reader;
+        CDepthLimit handler(doc);
+        result = reader.Parse<rapidjson::kParseDefaultFlags | rapidjson::kParseInsituFlag>(stream, handler);
+        return !result.IsError();
+    }
+};
+
+} // namespace
+
+const char* const g_ORB600QuantityAxisNames[ORB600_QUANTITY_AXIS_COUNT] = {
+    "rms_x", "peak_x", "vdv_x", "min_x", "max_x",
+    "rms_y", "peak_y", "vdv_y", "min_y", "max_y",
+    "rms_z", "peak_z", "vdv_z", "min_z", "max_z",
+    "rms_sum", "peak_sum", "min_sum", "max_sum",
+};
+
+const rapidjson::Value& JsonMember(const rapidjson::Value& obj, const char* pszName)
+{
+    if (!obj.IsObject())
+        return s_null;
+    // FindMember searches in member order, so the first of two equal names wins.
+    rapidjson::Value::ConstMemberIterator it = obj.FindMember(pszName);
+    return it != obj.MemberEnd() ? it->value : s_null;
+}
+
+int JsonInt(const rapidjson::Value& v)
+{
+    return v.IsInt() ? v.GetInt() : 0;
+}
+
+int64_t JsonInt64(const rapidjson::Value& v)
+{
+    return v.IsInt64() ? v.GetInt64() : 0;
+}
+
+double JsonNumber(const rapidjson::Value& v)
+{
+    return v.IsNumber() ? v.GetDouble() : 0.0;
+}
+
+CString JsonText(const rapidjson::Value& v)
+{
+    if (!v.IsString())
+        return CString();
+    return CString(std::string(v.GetString(), v.GetStringLength()));
+}
+
+uint32_t JsonArraySize(const rapidjson::Value& v)
+{
+    return v.IsArray() ? v.Size() : 0;
+}
+
+const rapidjson::Value& JsonElement(const rapidjson::Value& arr, uint32_t nIndex)
+{
+    if (!arr.IsArray() || nIndex >= arr.Size())
+        return s_null;
+    return arr[nIndex];
+}
+
+int ClampOperatingMode(int nMode)
+{
+    return nMode < 0 ? 0 : nMode > 2 ? 2 : nMode;
+}
+
+const char* OperatingModeText(int nMode)
+{
+    return s_modeTexts[ClampOperatingMode(nMode)];
+}
+
+const char* OperatingModeName(int nMode)
+{
+    return s_modeNames[ClampOperatingMode(nMode)];
+}
+
+int ClampWeighting(int nIndex)
+{
+    return nIndex < 0 ? 0 : nIndex > 12 ? 12 : nIndex;
+}
+
+const char* WeightingName(int nIndex)
+{
+    return s_weightings[ClampWeighting(nIndex)];
+}
+
+void CORB600Json::SetText(std::unique_ptr<char[]> pText, size_t nLength)
+{
+    // The old document may point into the old text: drop it first.
+    m_doc.SetNull();
+    m_doc.GetAllocator().Clear();
+    m_pText = std::move(pText);
+    m_nTextSize = m_pText ? nLength + 1 : 0;
+    if (m_pText)
+        m_pText[nLength] = '\0';
+}
+
+bool CORB600Json::Parse()
+{
+    m_doc.SetNull();
+    if (!m_pText) {
+        m_parseResult.Set(rapidjson::kParseErrorDocumentEmpty, 0);
+        return false;
+    }
+    CInsituParse parse{m_pText.get(), {}};
+    m_doc.Populate(parse);
+    m_parseResult = parse.result;
+    return !m_parseResult.IsError();
+}
+
+bool CORB600Json::IsMeasurement() const
+{
+    return m_doc.IsObject() && GetColumns().IsObject();
+}
+
+const rapidjson::Value& CORB600Json::GetSettings() const
+{
+    return JsonMember(JsonMember(m_doc, "MeasurementProperties"), "MeasProperties");
+}
+
+void CORB600Json::Fill(const CString& strFileName, uint32_t nFileSize)
+{
+    m_strFileName = strFileName;
+    m_nFileSize = nFileSize;
+    const rapidjson::Value& header = GetHeader();
+    m_nStartTime = JsonInt64(JsonMember(header, "StartDateTime"));
+    m_strSerialNum = JsonText(JsonMember(header, "SerialNum"));
+    const rapidjson::Value& settings = GetSettings();
+    m_strMode = OperatingModeText(JsonInt(JsonMember(settings, "TAG_OPERATING_MODE_20")));
+    // Any value but 0 says the meter stored a raw signal.
+    m_nRawState = JsonInt(JsonMember(settings, "TAG_STORE_RAW_53")) != 0 ? 1 : 0;
+}
+
+bool CORB600Json::HasFullOctave() const
+{
+    return JsonInt(JsonMember(GetSettings(), "TAG_FULL_OCTAVE_54")) == 1;
+}
+
+bool CORB600Json::HasThirdOctave() const
+{
+    return JsonInt(JsonMember(GetSettings(), "TAG_THIRD_OCTAVE_55")) == 1;
+}
+
+double CORB600Json::GetDbReference() const
+{
+    return JsonInt(JsonMember(GetSettings(), "TAG_DB_REFERENCE_51")) == 0 ? 0.00001 : 0.000001;
+}
+
+size_t CORB600Json::GetHeldBytes() const
+{
+    // The document's pool is shared by nothing else; the parse stack is gone.
+    return m_nTextSize + const_cast<rapidjson::Document&>(m_doc).GetAllocator().Capacity();
+}

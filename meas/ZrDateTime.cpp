@@ -1,0 +1,213 @@
+#include "ZrDateTime.h"
+
+#include <ctime>
+
+namespace {
+
+// 3000-12-31 23:59:59 UTC, the last moment the Windows runtime breaks down.
+constexpr int64_t MAX_TIME = 32535215999;
+
+bool UtcFields(int64_t nTime, std::tm& tm)
+{
+    if (nTime < 0 || nTime > MAX_TIME)
+        return false;
+#ifdef _WIN32
+    __time64_t t = nTime;
+    return _gmtime64_s(&tm, &t) == 0;
+#else
+    time_t t = static_cast<time_t>(nTime);
+    return gmtime_r(&t, &tm) != nullptr;
+#endif
+}
+
+bool LocalFields(int64_t nTime, std::tm& tm)
+{
+    if (nTime < 0 || nTime > MAX_TIME)
+        return false;
+#ifdef _WIN32
+    __time64_t t = nTime;
+    return _localtime64_s(&tm, &t) == 0;
+#else
+    time_t t = static_cast<time_t>(nTime);
+    return localtime_r(&t, &tm) != nullptr;
+#endif
+}
+
+bool IsDatePictureLetter(char c)
+{
+    return c == 'g' || c == 'y' || c == 'M' || c == 'd';
+}
+
+bool IsTimePictureLetter(char c)
+{
+    return c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't';
+}
+
+// Length in bytes of the character at s[i].
+size_t CharLength(const std::string& s, size_t i, ZrIsLeadByte pfnIsLead)
+{
+    if (pfnIsLead && i + 1 < s.size() && pfnIsLead(static_cast<unsigned char>(s[i])))
+        return 2;
+    return 1;
+}
+
+// Drops literals from the end until a picture letter ends the text. Walks
+// forward so a double-byte literal is never split.
+std::string TrimTrailingLiterals(const std::string& s, bool (*isLetter)(char),
+                                 ZrIsLeadByte pfnIsLead)
+{
+    size_t nKeep = 0;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = CharLength(s, i, pfnIsLead);
+        if (n == 1 && isLetter(s[i]))
+            nKeep = i + 1;
+        i += n;
+    }
+    return s.substr(0, nKeep);
+}
+
+} // namespace
+
+bool BreakDownTime(int64_t nTime, CZrBrokenTime& bt)
+{
+    std::tm tm{};
+    bool bDone = UtcFields(nTime, tm);
+    std::tm local{};
+    if (LocalFields(nTime, local)) {
+        tm = local;
+        bDone = true;
+    }
+    if (!bDone)
+        return false;
+    bt.nYear = tm.tm_year + 1900;
+    bt.nMonth = tm.tm_mon + 1;
+    bt.nDay = tm.tm_mday;
+    bt.nHour = tm.tm_hour;
+    bt.nMinute = tm.tm_min;
+    bt.nSecond = tm.tm_sec;
+    return true;
+}
+
+CString FilterDatePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead)
+{
+    const std::string& s = strPicture.str();
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t n = CharLength(s, i, pfnIsLead);
+        char c = s[i];
+        if (n == 2 || !IsDatePictureLetter(c)) {
+            out.append(s, i, n);
+            i += n;
+            continue;
+        }
+        size_t nRun = 1;
+        while (i + nRun < s.size() && s[i + nRun] == c)
+            ++nRun;
+        i += nRun;
+        if (c == 'g' || (c == 'd' && nRun >= 3)) {
+            // Era or weekday: it goes with the literals that follow it.
+            while (i < s.size()) {
+                size_t m = CharLength(s, i, pfnIsLead);
+                if (m == 1 && IsDatePictureLetter(s[i]))
+                    break;
+                i += m;
+            }
+        } else {
+            out.append(nRun, c);
+        }
+    }
+    return CString(TrimTrailingLiterals(out, IsDatePictureLetter, pfnIsLead));
+}
+
+CString FilterTimePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead)
+{
+    return CString(TrimTrailingLiterals(strPicture.str(), IsTimePictureLetter, pfnIsLead));
+}
+
+CZrArchive& CZrArchive::operator<<(uint8_t n)
+{
+    m_buf.push_back(n);
+    return *this;
+}
+
+CZrArchive& CZrArchive::operator<<(uint16_t n)
+{
+    m_buf.push_back(static_cast<uint8_t>(n & 0xFF));
+    m_buf.push_back(static_cast<uint8_t>(n >> 8));
+    return *this;
+}
+
+CZrArchive& CZrArchive::operator>>(uint8_t& n)
+{
+    n = 0;
+    if (m_nPos + 1 > m_buf.size()) {
+        m_bGood = false;
+        return *this;
+    }
+    n = m_buf[m_nPos++];
+    return *this;
+}
+
+CZrArchive& CZrArchive::operator>>(uint16_t& n)
+{
+    n = 0;
+    if (m_nPos + 2 > m_buf.size()) {
+        m_bGood = false;
+        return *this;
+    }
+    n = static_cast<uint16_t>(m_buf[m_nPos] | (m_buf[m_nPos + 1] << 8));
+    m_nPos += 2;
+    return *this;
+}
+
+CZrDate::CZrDate(int64_t nTime)
+{
+    CZrBrokenTime bt;
+    BreakDownTime(nTime, bt);
+    m_nYear = static_cast<uint16_t>(bt.nYear);
+    m_nMonth = static_cast<uint8_t>(bt.nMonth);
+    m_nDay = static_cast<uint8_t>(bt.nDay);
+}
+
+void CZrDate::Serialize(CZrArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << m_nDay << m_nMonth << m_nYear;
+    else
+        ar >> m_nDay >> m_nMonth >> m_nYear;
+}
+
+CZrTime::CZrTime(int64_t nTime)
+{
+    CZrBrokenTime bt;
+    BreakDownTime(nTime, bt);
+    m_nMinutes = static_cast<uint16_t>(bt.nHour * 60 + bt.nMinute);
+    m_nMilliseconds = static_cast<uint16_t>(bt.nSecond * 1000);
+}
+
+void CZrTime::Serialize(CZrArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << m_nMilliseconds << m_nMinutes;
+    else
+        ar >> m_nMilliseconds >> m_nMinutes;
+}
+
+#ifndef _WIN32
+// No locale pictures off Windows: a fixed, sortable form.
+CString CZrDate::Format() const
+{
+    CString s;
+    s.Format("%04u-%02u-%02u", unsigned(m_nYear), unsigned(m_nMonth), unsigned(m_nDay));
+    return s;
+}
+
+CString CZrTime::Format() const
+{
+    CString s;
+    s.Format("%02u:%02u:%02u", unsigned(m_nMinutes / 60), unsigned(m_nMinutes % 60),
+             unsigned(m_nMilliseconds / 1000));
+    return s;
+}
+#endif

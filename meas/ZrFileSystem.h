@@ -1,0 +1,48 @@
+// CZrFileSystem: the few file operations the folder scan needs, so the scan
+// itself stays portable and testable. Paths use Windows syntax ('\\').
+#pragma once
+
+#include "framework/AfxString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct CZrFindData {
+    CString strName; // without folder
+    uint64_t nSize = 0;
+    bool bDirectory = false;
+};
+
+// An open file; closed by the destructor.
+class CZrReadFile {
+public:
+    virtual ~CZrReadFile() = default;
+    virtual bool GetLength(uint64_t& nLength) = 0;
+    // Reads up to nCount bytes; nRead tells how many arrived (0 at the end).
+    virtual bool Read(void* pBuffer, size_t nCount, size_t& nRead) = 0;
+};
+
+enum class ZrListResult {
+    Listed,     // at least one entry matched
+    NoMatch,    // the folder is there, nothing matched
+    CannotList, // the folder cannot be listed at all
+};
+
+class CZrFileSystem {
+public:
+    virtual ~CZrFileSystem() = default;
+    // Calls fn for each entry matching the pattern (folder + wildcard name),
+    // in the order the file system gives them.
+    virtual ZrListResult List(const CString& strPattern,
+                              const std::function<void(const CZrFindData&)>& fn) = 0;
+    // Opens for reading with no sharing at all; null when that fails
+    // (missing, locked by another handle, no access, a folder).
+    virtual std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) = 0;
+    // A directory-listing lookup of the exact path; folders do not count.
+    virtual bool FileExists(const CString& strPath) = 0;
+};
+
+// The file system of the machine the program runs on.
+CZrFileSystem& ZrPlatformFileSystem();

@@ -1,0 +1,135 @@
+// Native file system for the Linux build: the core's Windows-style paths are
+// mapped to '/' and wildcards are matched here, ignoring letter case as
+// Windows does.
+#include "ZrFileSystem.h"
+
+#include <cctype>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string NativePath(const CString& strPath)
+{
+    std::string s = strPath.str();
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+bool WildcardMatch(const char* pat, const char* s)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*s) {
+        if (*pat == '*') {
+            star = pat++;
+            resume = s;
+        } else if (*pat == '?' ||
+                   std::tolower(static_cast<unsigned char>(*pat)) ==
+                       std::tolower(static_cast<unsigned char>(*s))) {
+            ++pat;
+            ++s;
+        } else if (star) {
+            pat = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pat == '*')
+        ++pat;
+    return *pat == '\0';
+}
+
+class CPosixReadFile : public CZrReadFile {
+public:
+    explicit CPosixReadFile(int fd) : m_fd(fd) {}
+    ~CPosixReadFile() override { ::close(m_fd); }
+
+    bool GetLength(uint64_t& nLength) override
+    {
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0)
+            return false;
+        nLength = static_cast<uint64_t>(st.st_size);
+        return true;
+    }
+
+    bool Read(void* pBuffer, size_t nCount, size_t& nRead) override
+    {
+        ssize_t n;
+        do
+            n = ::read(m_fd, pBuffer, nCount);
+        while (n < 0 && errno == EINTR);
+        nRead = n > 0 ? static_cast<size_t>(n) : 0;
+        return n >= 0;
+    }
+
+private:
+    int m_fd; // owned
+};
+
+class CPosixFileSystem : public CZrFileSystem {
+public:
+    ZrListResult List(const CString& strPattern,
+                      const std::function<void(const CZrFindData&)>& fn) override
+    {
+        std::string pattern = NativePath(strPattern);
+        size_t slash = pattern.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+        std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return ZrListResult::CannotList;
+        bool bAny = false;
+        while (const dirent* e = ::readdir(dir)) {
+            if (!WildcardMatch(mask.c_str(), e->d_name))
+                continue;
+            struct stat st;
+            if (::stat((folder + e->d_name).c_str(), &st) != 0)
+                continue;
+            CZrFindData fd;
+            fd.strName = e->d_name;
+            fd.bDirectory = S_ISDIR(st.st_mode);
+            fd.nSize = fd.bDirectory ? 0 : static_cast<uint64_t>(st.st_size);
+            bAny = true;
+            fn(fd);
+        }
+        ::closedir(dir);
+        return bAny ? ZrListResult::Listed : ZrListResult::NoMatch;
+    }
+
+    std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) override
+    {
+        // POSIX has no share modes; a folder opens here but not on Windows.
+        int fd = ::open(NativePath(strPath).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<CPosixReadFile>(fd);
+    }
+
+    bool FileExists(const CString& strPath) override
+    {
+        struct stat st;
+        return ::stat(NativePath(strPath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+};
+
+} // namespace
+
+CZrFileSystem& ZrPlatformFileSystem()
+{
+    static CPosixFileSystem fs;
+    return fs;
+}

@@ -1,0 +1,215 @@
+#include "ConvertTestSupport.h"
+#include "convert/HostFileConversion.h"
+#include "convert/HostFileReader.h"
+#include "convert/TimeHistoryRows.h"
+#include "convert/AxisDescriptor.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const std::string kNoColumns =
+    "\"rms_x\":0,\"peak_x\":0,\"vdv_x\":0,\"min_x\":0,\"max_x\":0,"
+    "\"rms_y\":0,\"peak_y\":0,\"vdv_y\":0,\"min_y\":0,\"max_y\":0,"
+    "\"rms_z\":0,\"peak_z\":0,\"vdv_z\":0,\"min_z\":0,\"max_z\":0,"
+    "\"rms_sum\":0,\"peak_sum\":0,\"min_sum\":0,\"max_sum\":0";
+
+std::vector<float> Convert(const CORB600Json& record, uint32_t rowIndex = 0)
+{
+    CRowLayout layout;
+    std::string error;
+    EXPECT_TRUE(layout.Build(record, error)) << error;
+    std::vector<float> out(layout.ValuesPerRow());
+    layout.ConvertRow(JsonElement(record.GetTimeHistory(), rowIndex), out.data());
+    return out;
+}
+
+std::string Row(int from, int count, int firstValue)
+{
+    std::string row = "[";
+    for (int i = 0; i < from + count; ++i) {
+        if (i)
+            row += ",";
+        row += std::to_string(i < from ? 0 : firstValue + i - from);
+    }
+    return row + "]";
+}
+
+} // namespace
+
+TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
+{
+    struct Case {
+        const char* name;
+        std::string columns;
+        std::vector<int32_t> positions;
+    } cases[] = {
+        {"two of nineteen", "\"rms_x\":1,\"peak_x\":2," + kNoColumns.substr(kNoColumns.find("\"vdv_x\"")),
+         {1, 2}},
+        {"missing names are left out", "\"max_sum\":4,\"rms_x\":7", {7, 4}},
+        {"vdv_sum is no column", "\"vdv_sum\":3,\"rms_z\":5", {5}},
+        {"a position that is not an integer", "\"rms_x\":\"1\",\"peak_x\":2.5,\"min_x\":3", {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = MakeRecord(WithSettings("", c.columns));
+        CRowLayout layout;
+        std::string error;
+        ASSERT_TRUE(layout.Build(*record, error));
+        EXPECT_EQ(c.positions, layout.Columns());
+        EXPECT_EQ(c.positions.size(), layout.ValuesPerRow());
+    }
+}
+
+TEST(TimeHistoryRows, SpectrumRunsWithBandSums)
+{
+    // 1/1 octave from cell 20 with two bands; cells 20 to 31 hold 1 to 12.
+    auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
+                                          "\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":20,\"OBA1_1_Count\":2",
+                                          "", "[" + Row(20, 12, 1) + "]"));
+    std::vector<float> row = Convert(*record);
+    const std::vector<float> expected = {0, 0,                   // cells 1 and 2
+                                         1, 7, 2, 8, 3, 9, 3.7416575f, 13.928389f,
+                                         4, 10, 5, 11, 6, 12, 8.774964f, 19.104973f};
+    EXPECT_EQ(expected, row);
+}
+
+TEST(TimeHistoryRows, ValuesBecomeTheNearestFloat)
+{
+    auto record = MakeRecord(WithSettings("", "\"rms_x\":1,\"peak_x\":2,\"vdv_x\":3,\"min_x\":4",
+                                          "", "[[9,3,2.5,0.1,-1e-3]]"));
+    EXPECT_EQ((std::vector<float>{3.0f, 2.5f, 0.1f, -1e-3f}), Convert(*record));
+}
+
+TEST(TimeHistoryRows, CellsOutsideTheRowOrNotNumbersAreZero)
+{
+    auto record = MakeRecord(WithSettings(
+        "\"TAG_THIRD_OCTAVE_55\":1",
+        "\"rms_x\":1,\"peak_x\":40,\"vdv_x\":2,\"OBA1_3_Start\":3,\"OBA1_3_Count\":1",
+        "", "[[0,5,\"x\",1,2,2,1,1,1],[0,5],{\"a\":1}]"));
+    EXPECT_EQ((std::vector<float>{5, 0, 0, 1, 2, 2, 3, 1, 1, 1, std::sqrt(3.0f)}), Convert(*record, 0));
+    // A short row: what it lacks is 0; a row that is not an array is all 0.
+    EXPECT_EQ((std::vector<float>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Convert(*record, 1));
+    EXPECT_EQ(std::vector<float>(11, 0.0f), Convert(*record, 2));
+}
+
+TEST(TimeHistoryRows, BandCounts)
+{
+    struct Case {
+        const char* name;
+        std::string columns;
+        std::string rows;
+        bool accepted;
+        size_t valuesPerRow;
+    } cases[] = {
+        {"zero bands write nothing", "\"OBA1_1_Start\":3,\"OBA1_1_Count\":0", "[[1,2,3]]", true, 0},
+        {"negative count", "\"OBA1_1_Start\":3,\"OBA1_1_Count\":-1", "[[1,2,3]]", false, 0},
+        {"count far beyond every row", "\"OBA1_1_Start\":0,\"OBA1_1_Count\":2147483647",
+         "[[1,2,3,4,5,6]]", false, 0},
+        {"range one cell too long", "\"OBA1_1_Start\":1,\"OBA1_1_Count\":1", "[[1,2,3,4,5,6]]",
+         false, 0},
+        {"range fits the longest row", "\"OBA1_1_Start\":1,\"OBA1_1_Count\":1",
+         "[[1],[1,2,3,4,5,6,7]]", true, 8},
+        {"negative start", "\"OBA1_1_Start\":-6,\"OBA1_1_Count\":1", "[[1,2,3,4,5,6]]", false, 0},
+        {"no rows: the count only goes into the channel list",
+         "\"OBA1_1_Start\":0,\"OBA1_1_Count\":2147483647", "[]", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
+        CRowLayout layout;
+        std::string error;
+        EXPECT_EQ(c.accepted, layout.Build(*record, error));
+        EXPECT_EQ(c.accepted, error.empty()) << error;
+        if (c.accepted) {
+            EXPECT_EQ(c.valuesPerRow, layout.ValuesPerRow());
+        }
+    }
+}
+
+// The whole file read back and compared with the meter file's values.
+TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
+{
+    const int rows = 50, n1 = 8, n3 = 23;
+    std::string columns;
+    const char* quantities[] = {"rms", "peak", "vdv", "min", "max"};
+    const char* axes[] = {"x", "y", "z", "sum"};
+    int position = 1;
+    for (const char* axis : axes)
+        for (const char* q : quantities)
+            if (std::string(q) != "vdv" || std::string(axis) != "sum")
+                columns += std::string(columns.empty() ? "" : ",") + "\"" + q + "_" + axis +
+                           "\":" + std::to_string(position++);
+    const int start1 = position, start3 = start1 + 6 * n1, cells = start3 + 6 * n3;
+    columns += ",\"OBA1_1_Start\":" + std::to_string(start1) + ",\"OBA1_1_Count\":8" +
+               ",\"OBA1_3_Start\":" + std::to_string(start3) + ",\"OBA1_3_Count\":23";
+    std::string data = "[";
+    for (int r = 0; r < rows; ++r) {
+        data += r ? ",[" : "[";
+        for (int c = 0; c < cells; ++c)
+            data += (c ? "," : "") + std::to_string(r * 0.01 + c * 0.37);
+        data += "]";
+    }
+    data += "]";
+    auto record = MakeRecord(
+        WithSettings("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1", columns,
+                     "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000", data));
+
+    struct Counter : IConvertProgress {
+        void Step() override { ++steps; }
+        int steps = 0;
+    } progress;
+    MemorySink sink;
+    uint32_t dataOffset = 0;
+    std::string error;
+    ASSERT_TRUE(WriteHostFile(*record, sink, &progress, dataOffset, error)) << error;
+    EXPECT_EQ(rows, progress.steps);
+    EXPECT_EQ(18496u, dataOffset);
+
+    const uint32_t width = 19 + 8 * (n1 + n3);
+    HostFileContents file;
+    ASSERT_TRUE(ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, error, width)) << error;
+    EXPECT_EQ(static_cast<uint32_t>(rows), file.header.RowCount);
+    EXPECT_EQ(5, file.channels);
+    EXPECT_STREQ("ORB600 A1", file.Text("ANLZ"));
+    EXPECT_EQ(1700000000, file.Value("TIME")->nValue);
+    EXPECT_EQ(static_cast<float>(rows), file.Value("RTIM")->fValue);
+
+    const rapidjson::Value& history = record->GetTimeHistory();
+    for (int r = 0; r < rows; ++r) {
+        const rapidjson::Value& meter = JsonElement(history, static_cast<uint32_t>(r));
+        auto cell = [&](int c) { return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c)))); };
+        const float* host = &file.rows[static_cast<size_t>(r) * width];
+        for (int c = 0; c < 19; ++c)
+            ASSERT_EQ(cell(c + 1), host[c]) << r << "/" << c;
+        const float* spectrum = host + 19;
+        for (auto s : {std::make_pair(start1, n1), std::make_pair(start3, n3)}) {
+            const int n = s.second;
+            for (int b = 0; b < n; ++b) {
+                for (int k = 0; k < 6; ++k) {
+                    int run = k < 3 ? k : k + 1;
+                    ASSERT_EQ(cell(s.first + 6 * b + k), spectrum[run * n + b]) << r << "/" << b;
+                }
+                ASSERT_EQ(BandSum(cell(s.first + 6 * b), cell(s.first + 6 * b + 1),
+                                  cell(s.first + 6 * b + 2)), spectrum[3 * n + b]);
+            }
+            spectrum += 8 * n;
+        }
+    }
+}
+
+TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
+{
+    std::string columns = kNoColumns;
+    for (size_t at = columns.find(":0"); at != std::string::npos; at = columns.find(":0", at + 1))
+        columns.replace(at, 2, ":1");
+    auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
+                                          columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
+                                          "[" + Row(1, 48, 1) + "]"));
+    CRowLayout layout;
+    std::string error;
+    ASSERT_TRUE(layout.Build(*record, error)) << error;
+    EXPECT_EQ(19u, layout.Columns().size());
+    EXPECT_EQ(332u, 4 * layout.ValuesPerRow());
+}

@@ -1,0 +1,238 @@
+// orb6inspect: looks at meter folders and measurement files without the
+// dialog, on the same code.
+#include "convert/HostFileConversion.h"
+#include "convert/HostFileReader.h"
+#include "meas/FolderScan.h"
+#include "meas/ORB600Cells.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Why the list leaves an entry out, in words.
+CString SkipReason(const CORB600ScanEntry& entry)
+{
+    CString s;
+    switch (entry.outcome) {
+    case ORB600ScanOutcome::OpenFailed:
+        return "cannot be opened";
+    case ORB600ScanOutcome::ReadFailed:
+        return "cannot be read";
+    case ORB600ScanOutcome::TooBig:
+        return "too big (over 1 GiB)";
+    case ORB600ScanOutcome::NoMemory:
+        return "not enough memory";
+    case ORB600ScanOutcome::ParseError:
+        // The reader only stops on its handler's word when nesting is too deep.
+        s.Format("parse error: %s (offset %lu)",
+                 entry.parseError == rapidjson::kParseErrorTermination
+                     ? "Nesting too deep."
+                     : rapidjson::GetParseError_En(entry.parseError),
+                 static_cast<unsigned long>(entry.nErrorOffset));
+        return s;
+    case ORB600ScanOutcome::NotMeasurement:
+        return "not a measurement";
+    default:
+        return CString();
+    }
+}
+
+class CPrintSink : public CORB600ScanSink {
+public:
+    void OnEntry(const CORB600ScanEntry& entry) override
+    {
+        if (entry.outcome != ORB600ScanOutcome::Accepted)
+            std::printf("skipped\t%s\t%s\n", entry.strName.GetString(),
+                        SkipReason(entry).GetString());
+    }
+};
+
+CString FolderArgument(const char* psz)
+{
+    CString s(psz);
+#ifndef _WIN32
+    // The core speaks Windows paths; the native file system maps them back.
+    std::string t = s.str();
+    for (char& c : t)
+        if (c == '/')
+            c = '\\';
+    s = t.c_str();
+#endif
+    return s;
+}
+
+int List(int argc, char** argv)
+{
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: orb6inspect list FOLDER\n");
+        return 2;
+    }
+    CORB600JsonArray records;
+    CPrintSink sink;
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    if (scan.Scan(FolderArgument(argv[0]), records, sink) == ZrListResult::CannotList) {
+        std::fprintf(stderr, "orb6inspect: cannot list folder %s\n", argv[0]);
+        return 1;
+    }
+    for (const std::unique_ptr<CORB600Json>& record : records) {
+        std::printf("record");
+        for (int i = 0; i < ORB600_COLUMN_COUNT; ++i)
+            std::printf("\t%s", RecordCellText(*record, i).GetString());
+        std::printf("\n");
+    }
+    return 0;
+}
+
+class CQuietSink : public CORB600ScanSink {
+public:
+    void OnEntry(const CORB600ScanEntry& entry) override
+    {
+        if (entry.strName.CompareNoCase(m_strWanted) == 0)
+            m_entry = entry;
+    }
+    CString m_strWanted;
+    CORB600ScanEntry m_entry;
+};
+
+int Convert(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orb6inspect convert MEAS.orb6 OUT\n");
+        return 2;
+    }
+    // The measurement is read by the scan of its folder, as the dialog reads it.
+    CString path = FolderArgument(argv[0]);
+    int slash = path.ReverseFind('\\');
+    CQuietSink sink;
+    sink.m_strWanted = path.Mid(slash + 1);
+    CORB600JsonArray records;
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    scan.Scan(slash >= 0 ? path.Left(slash + 1) : CString(".\\"), records, sink);
+    const CORB600Json* record = nullptr;
+    for (const std::unique_ptr<CORB600Json>& r : records)
+        if (r->m_strFileName.CompareNoCase(sink.m_strWanted) == 0)
+            record = r.get();
+    if (!record) {
+        CString why = SkipReason(sink.m_entry);
+        std::fprintf(stderr, "orb6inspect: %s: %s\n", argv[0],
+                     why.IsEmpty() ? "not found" : why.GetString());
+        return 1;
+    }
+
+    std::FILE* out = std::fopen(argv[1], "wb");
+    if (!out) {
+        std::fprintf(stderr, "orb6inspect: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    StdioSink file(out);
+    uint32_t dataOffset = 0;
+    std::string error;
+    bool ok = WriteHostFile(*record, file, nullptr, dataOffset, error);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        std::remove(argv[1]);
+        std::fprintf(stderr, "orb6inspect: %s: %s\n", argv[0], error.c_str());
+        return 1;
+    }
+    std::printf("%s: %u rows, data at offset %u\n", argv[1],
+                JsonArraySize(record->GetTimeHistory()), dataOffset);
+    return 0;
+}
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    uint8_t buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+int Dump(int argc, char** argv)
+{
+    if (argc < 1 || argc > 2) {
+        std::fprintf(stderr, "usage: orb6inspect dump HOSTFILE [ROWS]\n");
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(argv[0], bytes)) {
+        std::fprintf(stderr, "orb6inspect: cannot read %s\n", argv[0]);
+        return 1;
+    }
+    HostFileContents file;
+    std::string error;
+    if (!ReadHostFile(bytes.data(), bytes.size(), file, error)) {
+        std::printf("framing fault: %s\n", error.c_str());
+        return 1;
+    }
+    const host::HostFileHeader& h = file.header;
+    std::printf("version %d, complete %d, %u rows of %u values, %d channels, data at %u\n",
+                h.Version, h.Complete, h.RowCount, file.valuesPerRow, file.channels, h.DataOffset);
+    std::printf("offsets: NAME %u TIME %u RTIM %u CHNM %u CHAN %u DTIM %u\n", h.NameListOffset,
+                h.TimeListOffset, h.RtimListOffset, h.ChnmListOffset, h.ChanOffset, h.DtimOffset);
+    for (const host::TextEntry& e : file.names)
+        std::printf("NAME  %-16s %s\n", e.Id, e.Text);
+    for (const host::ValueEntry& e : file.times)
+        std::printf("TIME  %-16s %d\n", e.Id, e.nValue);
+    for (const host::ValueEntry& e : file.rtims)
+        std::printf("RTIM  %-16s %.9g\n", e.Id, e.fValue);
+    for (const host::LongTextEntry& e : file.channelTexts)
+        std::printf("CHNM  %-16s %s\n", e.Id, e.Text);
+    std::printf("CHAN  %d\nDTIM  %g\n", file.chan.nValue, file.dtim.fValue);
+    for (size_t k = 0; k < file.axes.size(); ++k) {
+        std::printf("axis %2zu at %5u:", k, h.AxisSlots[k].Offset);
+        for (const host::DetectorEntry& d : file.axes[k])
+            std::printf(" %s(%d,kind %d,%s)", d.Detector, d.DetectorCode, d.Kind, d.Unit);
+        std::printf("\n");
+    }
+    const uint32_t rows = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 3;
+    for (uint32_t r = 0; r < h.RowCount && r < rows; ++r) {
+        std::printf("row %u:", r);
+        for (uint32_t v = 0; v < file.valuesPerRow; ++v)
+            std::printf(" %.9g", file.rows[static_cast<size_t>(r) * file.valuesPerRow + v]);
+        std::printf("\n");
+    }
+    return 0;
+}
+
+struct Command {
+    const char* pszName;
+    int (*pfnRun)(int argc, char** argv); // arguments after the command name
+    const char* pszUsage;
+};
+
+const Command s_commands[] = {
+    {"list", List, "list FOLDER                  the measurements of a folder, as the dialog lists them"},
+    {"convert", Convert, "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
+    {"dump", Dump, "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: orb6inspect COMMAND ARGS\n");
+    for (const Command& c : s_commands)
+        std::fprintf(stderr, "  %s\n", c.pszUsage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    for (const Command& c : s_commands)
+        if (std::strcmp(argv[1], c.pszName) == 0)
+            return c.pfnRun(argc - 2, argv + 2);
+    return Usage();
+}
