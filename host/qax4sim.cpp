@@ -1,34 +1,77 @@
 // qax4sim: a stand-in for the host application. It opens a main window,
-// starts the import tool from its own folder the way the host does and stays
-// responsive while the tool runs.
+// creates the exchange area of its own folder and offers slots in it, starts
+// the import tool from that folder the way the host does, answers the tool's
+// host commands and stays responsive while the tool runs.
 //
-//   qax4sim [-l LANGUAGE] [-k VALUE] [-i INSTANCE] [-x]
+//   qax4sim [-l LANGUAGE] [-k VALUE] [-i INSTANCE] [-x] [-n]
+//           [-slot INDEX,NAME,DESCRIPTION]... [-deadslot INDEX,NAME,DESCRIPTION]...
+//           [-reply CODE=WORD]... [-close CODE] [-record FILE]
 //
-// -x ends the stand-in when the tool has ended; its exit code is then the tool's.
+// -x        ends the stand-in when the tool has ended; its exit code is then the tool's.
+// -n        does not start the tool (clients are started by someone else).
+// -slot     offers a slot served by the main window; without any -slot or
+//           -deadslot, slot 0 is offered to "QAORB600".
+// -deadslot offers a slot that names a window which no longer exists.
+// -reply    answers command CODE with the reply WORD (status in the low byte,
+//           a signed value above it; C notation, e.g. 0x102 or -256). Every
+//           other command is answered with 0; "-reply 5=N" refuses attaches.
+// -close    destroys the main window while handling command CODE.
+// -record   appends a line per command received: code, slot, the slot's
+//           client tag and client name at that moment, separated by tabs.
 
-#include <windows.h>
+#include "HostArea.h"
+#include "exchange/ZrExchangeClient.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kClassName[] = "QAX4SimMainWnd";
+
+struct SlotOffer {
+    int index = 0;
+    std::string name;
+    std::string description;
+    bool dead = false;
+};
 
 struct Options {
     int language = 0;
     int k = 0;
     int instance = 0;
     bool exitWithTool = false;
+    bool startTool = true;
+    std::vector<SlotOffer> slots;
+    std::map<int, int32_t> replies;
+    int closeAt = -1;
+    std::string recordFile;
 };
+
+bool ReadSlot(const char* text, bool dead, SlotOffer& offer)
+{
+    std::string s(text);
+    size_t a = s.find(',');
+    size_t b = a == std::string::npos ? a : s.find(',', a + 1);
+    if (b == std::string::npos)
+        return false;
+    offer.index = std::atoi(s.substr(0, a).c_str());
+    offer.name = s.substr(a + 1, b - a - 1);
+    offer.description = s.substr(b + 1);
+    offer.dead = dead;
+    return offer.index >= 0 && offer.index < kExchangeSlotCount;
+}
 
 Options ReadOptions(int argc, char** argv)
 {
     Options opt;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
+        SlotOffer offer;
         if (!std::strcmp(argv[i], "-l") && hasValue)
             opt.language = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-k") && hasValue)
@@ -37,6 +80,29 @@ Options ReadOptions(int argc, char** argv)
             opt.instance = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-x"))
             opt.exitWithTool = true;
+        else if (!std::strcmp(argv[i], "-n"))
+            opt.startTool = false;
+        else if ((!std::strcmp(argv[i], "-slot") || !std::strcmp(argv[i], "-deadslot")) &&
+                 hasValue) {
+            bool dead = !std::strcmp(argv[i], "-deadslot");
+            if (ReadSlot(argv[++i], dead, offer))
+                opt.slots.push_back(offer);
+        } else if (!std::strcmp(argv[i], "-reply") && hasValue) {
+            char* end = nullptr;
+            long code = std::strtol(argv[++i], &end, 0);
+            if (*end == '=')
+                opt.replies[static_cast<int>(code)] =
+                    static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(end + 1, nullptr, 0)));
+        } else if (!std::strcmp(argv[i], "-close") && hasValue)
+            opt.closeAt = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "-record") && hasValue)
+            opt.recordFile = argv[++i];
+    }
+    if (opt.slots.empty()) {
+        SlotOffer offer;
+        offer.name = "QAORB600";
+        offer.description = "QAX4 stand-in host";
+        opt.slots.push_back(offer);
     }
     return opt;
 }
@@ -49,7 +115,76 @@ std::string OwnFolder()
     return s.substr(0, s.rfind('\\') + 1);
 }
 
+std::string ExeBaseName()
+{
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path, n < MAX_PATH ? n : 0);
+    s = s.substr(s.rfind('\\') + 1);
+    return s.substr(0, s.rfind('.'));
+}
+
 std::string g_status = "Starting the import tool...";
+HWND g_hMainWnd = nullptr;
+Options g_opt;
+CQaxHostArea g_area;
+bool g_attached[kExchangeSlotCount] = {};
+
+void SetStatus(HWND hWnd, const std::string& text);
+
+void Record(int code, int slot, const CQaxHostArea::ClientInfo& client)
+{
+    if (g_opt.recordFile.empty())
+        return;
+    if (FILE* f = std::fopen(g_opt.recordFile.c_str(), "a")) {
+        std::fprintf(f, "%d\t%d\t%08lX\t%s\n", code, slot, static_cast<unsigned long>(client.nTag),
+                     client.strName.GetString());
+        std::fclose(f);
+    }
+}
+
+// Answered synchronously: the client waits inside SendMessage and may use
+// its hand-over files only until this returns.
+LRESULT OnHostCommand(HWND hWnd, int code, int slot)
+{
+    CQaxHostArea::ClientInfo client = g_area.ReadClient(slot);
+    Record(code, slot, client);
+
+    auto it = g_opt.replies.find(code);
+    LRESULT reply = it != g_opt.replies.end() ? it->second : 0;
+    bool inTable = slot >= 0 && slot < kExchangeSlotCount;
+    if (inTable && code == HOSTCMD_ATTACH)
+        g_attached[slot] = (reply & 0xFF) == 0;
+    else if (inTable && code == HOSTCMD_DETACH)
+        g_attached[slot] = false;
+
+    char text[160];
+    std::snprintf(text, sizeof(text),
+                  "Host command %d from slot %d (client \"%s\"), answered 0x%lX.", code, slot,
+                  client.strName.GetString(), static_cast<unsigned long>(reply));
+    SetStatus(hWnd, text);
+
+    if (code == g_opt.closeAt)
+        ::DestroyWindow(hWnd);
+    return reply;
+}
+
+// The area of this program's folder, with the slots asked for.
+bool OfferSlots(HINSTANCE hInstance, HWND hWnd)
+{
+    if (!g_area.Create(ExeBaseName().c_str()))
+        return false;
+    for (const SlotOffer& offer : g_opt.slots) {
+        HWND hServer = hWnd;
+        if (offer.dead) {
+            hServer = ::CreateWindowA(kClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                      hInstance, nullptr);
+            ::DestroyWindow(hServer);
+        }
+        g_area.OfferSlot(offer.index, offer.name.c_str(), offer.description.c_str(), hServer);
+    }
+    return true;
+}
 
 LRESULT CALLBACK MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -65,8 +200,12 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
         ::EndPaint(hWnd, &ps);
         return 0;
     }
+    case UWM_HOST_COMMAND:
+        return OnHostCommand(hWnd, static_cast<int>(wParam), static_cast<int>(lParam));
     case WM_DESTROY:
-        ::PostQuitMessage(0);
+        // Only the main window quits; the stand-in for a dead slot does not.
+        if (hWnd == g_hMainWnd)
+            ::PostQuitMessage(0);
         return 0;
     }
     return ::DefWindowProcA(hWnd, message, wParam, lParam);
@@ -90,8 +229,7 @@ HANDLE StartTool(HWND hWnd, const Options& opt, std::string& commandLine)
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(app.c_str(), buf, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                          &pi))
+    if (!::CreateProcessA(app.c_str(), buf, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return nullptr;
     ::CloseHandle(pi.hThread);
     return pi.hProcess;
@@ -101,7 +239,8 @@ HANDLE StartTool(HWND hWnd, const Options& opt, std::string& commandLine)
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 {
-    Options opt = ReadOptions(__argc, __argv);
+    g_opt = ReadOptions(__argc, __argv);
+    const Options& opt = g_opt;
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = MainWndProc;
@@ -112,17 +251,26 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     wc.lpszClassName = kClassName;
     if (!::RegisterClassA(&wc))
         return 1;
-    HWND hWnd = ::CreateWindowA(kClassName, "QAX4 (stand-in host)", WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 900, 600, nullptr, nullptr,
-                                hInstance, nullptr);
+    HWND hWnd =
+        ::CreateWindowA(kClassName, "QAX4 (stand-in host)", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 900, 600, nullptr, nullptr, hInstance, nullptr);
     if (!hWnd)
         return 1;
+    g_hMainWnd = hWnd;
+    // The area is ready before the window shows: a visible window tells
+    // whoever waits for this host that clients may attach.
+    bool areaReady = OfferSlots(hInstance, hWnd);
     ::ShowWindow(hWnd, nCmdShow);
     ::UpdateWindow(hWnd);
 
     std::string commandLine;
-    HANDLE hTool = StartTool(hWnd, opt, commandLine);
-    if (!hTool) {
+    HANDLE hTool = nullptr;
+    if (!areaReady) {
+        SetStatus(hWnd, "The exchange area could not be created.");
+    } else if (!opt.startTool) {
+        SetStatus(hWnd, "Waiting for clients of exchange area " +
+                            std::string(g_area.m_strAreaName.GetString()) + ".");
+    } else if (!(hTool = StartTool(hWnd, opt, commandLine))) {
         SetStatus(hWnd, "The import tool QAXORB600.exe could not be started from " + OwnFolder());
     } else {
         SetStatus(hWnd, "Import tool running, started with: " + commandLine);

@@ -1,0 +1,57 @@
+#include "ORB600Client.h"
+
+#include "app/ORB600App.h"
+#include "res/resource.h"
+
+namespace {
+
+const int kLastHostText = IDS_HOST_ERROR_LAST - IDS_HOST_ERROR; // 13
+
+CString ReplaceInsert(const CString& text, const CString& insert)
+{
+    std::string s = text.str();
+    for (size_t pos = s.find("%1"); pos != std::string::npos; pos = s.find("%1", pos)) {
+        s.replace(pos, 2, insert.str());
+        pos += insert.str().size();
+    }
+    return CString(s);
+}
+
+// The text shown for a code; empty when nothing is shown.
+CString ErrorText(int nCode)
+{
+    CString text;
+    switch (nCode) {
+    case EXCHANGE_OK:
+    case EXCHANGE_DECLINED:
+        break;
+    case EXCHANGE_NO_HOST:
+    case EXCHANGE_HOST_GONE:
+        text.LoadString(IDS_NO_CONNECTION);
+        break;
+    default: {
+        CString insert;
+        if (nCode > 0 && nCode <= kLastHostText)
+            insert.LoadString(IDS_HOST_ERROR + static_cast<UINT>(nCode)); // empty when absent
+        text.LoadString(IDS_HOST_ERROR);
+        text = ReplaceInsert(text, insert);
+        break;
+    }
+    }
+    return text;
+}
+
+} // namespace
+
+void CORB600Client::ReportError(int nCode)
+{
+    CString text = ErrorText(nCode);
+    if (!text.IsEmpty())
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CORB600Client::ChooseSlot(int, const std::vector<CString>&)
+{
+    const CORB600App* pApp = dynamic_cast<const CORB600App*>(AfxGetApp());
+    return pApp ? pApp->m_nHostInstance : -1;
+}

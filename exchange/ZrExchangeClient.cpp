@@ -1,0 +1,82 @@
+#include "ZrExchangeClient.h"
+
+#include <cstring>
+
+CZrExchangeClient::~CZrExchangeClient()
+{
+    Detach();
+}
+
+int CZrExchangeClient::Attach(const char* pszSlotName, const char* pszClientName, DWORD nClientTag)
+{
+    m_nCursor = 0;
+    m_hWndFilter = nullptr;
+    m_strSlotName = pszSlotName;
+
+    std::vector<int> slots;
+    std::vector<CString> descriptions;
+    for (int nSlot = SearchNextSlot(); nSlot >= 0; nSlot = SearchNextSlot()) {
+        slots.push_back(nSlot);
+        descriptions.push_back(GetSlotDescription(nSlot));
+    }
+    if (slots.empty()) {
+        CZrExchange::Close();
+        return EXCHANGE_NO_HOST;
+    }
+
+    size_t nChosen = 0;
+    if (slots.size() > 1) {
+        int nAnswer = ChooseSlot(static_cast<int>(slots.size()), descriptions);
+        // An answer past the list is no choice either.
+        if (nAnswer < 0 || static_cast<size_t>(nAnswer) >= slots.size()) {
+            Close();
+            return EXCHANGE_DECLINED;
+        }
+        nChosen = static_cast<size_t>(nAnswer);
+    }
+    m_nSlot = slots[nChosen];
+
+    {
+        CSlotAccess access(*this);
+        ExchangeSlot& slot = m_pSlots[m_nSlot];
+        slot.nClientTag = nClientTag;
+        if (pszClientName) {
+            std::strncpy(slot.szClientName, pszClientName, sizeof(slot.szClientName) - 1);
+            slot.szClientName[sizeof(slot.szClientName) - 1] = '\0';
+        } else {
+            slot.szClientName[0] = '\0';
+        }
+        m_hServerWnd = static_cast<HWND>(ULongToHandle(slot.hHostWnd));
+    }
+
+    int nStatus = SendHostCommand(HOSTCMD_ATTACH);
+    m_nAttachReply = m_nLastReply;
+    return nStatus;
+}
+
+int CZrExchangeClient::SendHostCommand(int nCode)
+{
+    if (!::IsWindow(m_hServerWnd)) {
+        m_nLastReply = 0;
+        return EXCHANGE_HOST_GONE;
+    }
+    LRESULT result = ::SendMessageA(m_hServerWnd, UWM_HOST_COMMAND, static_cast<WPARAM>(nCode),
+                                    static_cast<LPARAM>(m_nSlot));
+    // The reply is a 32-bit word: status in the low byte, a signed value above.
+    int32_t nReply = static_cast<int32_t>(static_cast<uint32_t>(result));
+    m_nLastReply = nReply >> 8;
+    return nReply & 0xFF;
+}
+
+void CZrExchangeClient::Detach()
+{
+    if (m_nSlot < 0)
+        return;
+    SendHostCommand(HOSTCMD_DETACH);
+    if (IsSlot(m_nSlot)) {
+        CSlotAccess access(*this);
+        m_pSlots[m_nSlot].nClientTag = 0;
+    }
+    m_nSlot = -1;
+    m_hServerWnd = nullptr;
+}

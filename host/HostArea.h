@@ -1,0 +1,16 @@
+// The stand-in host's side of the exchange area: offers slots and reads what
+// clients wrote into them, each under the area's mutex.
+#pragma once
+
+#include "exchange/ZrExchange.h"
+
+class CQaxHostArea : public CZrExchange {
+public:
+    void OfferSlot(int nSlot, const char* pszName, const char* pszDescription, HWND hHostWnd);
+
+    struct ClientInfo {
+        DWORD nTag = 0;
+        CString strName;
+    };
+    ClientInfo ReadClient(int nSlot);
+};

@@ -1,0 +1,109 @@
+#include "ExchangeSite.h"
+
+#include "exchange/Crc32.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+const DWORD kTimeout = 60000;
+
+std::string Quoted(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+} // namespace
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+ExchangeSite::ExchangeSite()
+{
+    m_folder.CopyFromBin("qax4sim.exe");
+    m_folder.CopyFromBin("exchange_client.exe");
+}
+
+ExchangeSite::~ExchangeSite()
+{
+    if (::IsWindow(m_hHost)) {
+        ::PostMessageA(m_hHost, WM_CLOSE, 0, 0);
+        m_host.WaitForExit(kTimeout);
+    }
+}
+
+bool ExchangeSite::StartHost(const std::string& options)
+{
+    std::string line = "qax4sim -n -record " + Quoted(Folder() + "record.txt") + " " + options;
+    if (!m_host.Start(Folder() + "qax4sim.exe", line))
+        return false;
+    m_hHost = m_host.WaitForWindow(kTimeout);
+    return m_hHost != nullptr;
+}
+
+bool ExchangeSite::WaitForHostExit()
+{
+    return m_host.WaitForExit(kTimeout);
+}
+
+bool ExchangeSite::StartClient(ToolProcess& client, const std::string& options,
+                               const std::string& outFile)
+{
+    std::string line = "exchange_client -out " + Quoted(outFile) + " " + options;
+    return client.Start(Folder() + "exchange_client.exe", line);
+}
+
+ClientRun ExchangeSite::RunClient(const std::string& options)
+{
+    ClientRun run;
+    char name[32];
+    std::snprintf(name, sizeof(name), "client%d.txt", ++m_nRuns);
+    std::string outFile = Folder() + name;
+    ToolProcess client;
+    if (!StartClient(client, options, outFile))
+        return run;
+
+    DWORD start = ::GetTickCount();
+    while (!run.ended && ::GetTickCount() - start < kTimeout) {
+        run.ended = client.WaitForExit(100);
+        if (run.ended)
+            break;
+        if (HWND hBox = client.WaitForWindow(100)) {
+            run.boxes.push_back({WindowText(hBox), MessageBoxText(hBox)});
+            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            client.WaitUntilGone(hBox, kTimeout);
+        }
+    }
+    run.lines = ReadLines(outFile);
+    return run;
+}
+
+std::vector<HostRecord> ExchangeSite::ReadRecord() const
+{
+    std::vector<HostRecord> records;
+    for (const std::string& line : ReadLines(Folder() + "record.txt")) {
+        HostRecord r = {};
+        char name[64] = "";
+        int n = std::sscanf(line.c_str(), "%d\t%d\t%lX\t%63[^\n]", &r.code, &r.slot, &r.tag, name);
+        if (n >= 3) {
+            r.name = name;
+            records.push_back(r);
+        }
+    }
+    return records;
+}
+
+unsigned long ExchangeSite::AreaId() const
+{
+    char longForm[MAX_PATH];
+    DWORD n = ::GetLongPathNameA(Folder().c_str(), longForm, MAX_PATH);
+    std::string folder = n > 0 && n < MAX_PATH ? std::string(longForm, n) : Folder();
+    return Crc32(folder.data(), folder.size());
+}

@@ -1,0 +1,175 @@
+// The messages of the host link in the languages the tool ships, shown by
+// the client of this test process.
+
+#include "exchange/ORB600Client.h"
+#include "app/ORB600App.h"
+#include "res/texts_ger.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Box {
+    std::string caption;
+    std::string text;
+    bool onlyOk;
+};
+
+std::string TextOf(HWND hWnd)
+{
+    char buf[512] = "";
+    ::GetWindowTextA(hWnd, buf, sizeof(buf));
+    return buf;
+}
+
+bool Shown(HWND hBox, int id)
+{
+    HWND h = ::GetDlgItem(hBox, id);
+    return h && ::IsWindowVisible(h);
+}
+
+// Notes every message box of one thread and closes it with OK.
+class BoxCloser {
+public:
+    BoxCloser() : m_tid(::GetCurrentThreadId()), m_thread([this] { Run(); }) {}
+    ~BoxCloser()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    std::vector<Box> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Box> boxes;
+        boxes.swap(m_boxes);
+        return boxes;
+    }
+
+private:
+    static BOOL CALLBACK Visit(HWND hWnd, LPARAM lParam)
+    {
+        BoxCloser* self = reinterpret_cast<BoxCloser*>(lParam);
+        char cls[32] = "";
+        ::GetClassNameA(hWnd, cls, sizeof(cls));
+        if (std::string(cls) == "#32770" && ::IsWindowVisible(hWnd) &&
+            self->m_handled.insert(hWnd).second) {
+            Box box = {TextOf(hWnd), TextOf(::GetDlgItem(hWnd, 0xFFFF)),
+                       Shown(hWnd, IDOK) && !Shown(hWnd, IDCANCEL) && !Shown(hWnd, IDYES) &&
+                           !Shown(hWnd, IDNO)};
+            {
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                self->m_boxes.push_back(box);
+            }
+            ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
+    }
+
+    void Run()
+    {
+        while (!m_stop) {
+            ::EnumThreadWindows(m_tid, Visit, reinterpret_cast<LPARAM>(this));
+            ::Sleep(10);
+        }
+    }
+
+    DWORD m_tid;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<Box> m_boxes;
+    std::set<HWND> m_handled; // only the watching thread touches it
+    std::thread m_thread;
+};
+
+struct Language {
+    const char* library;
+    const char* general;      // string 550
+    const char* texts[13];    // strings 551 to 563
+    const char* noConnection; // string 207
+};
+
+const Language kEnglish = {
+    "QAXORB600.exe",
+    "WARNING! Main application error: %1.",
+    {"Cannot open exchange file", "Cannot map exchange file", "Invalid exchange file version",
+     "Empty channel string", "Unknown channel ID", "Bad channel data", "No time data",
+     "Measurement lost", "WParam error", "Measurement stream error", "Measurement storage error",
+     "Unknown error", "No spectra error"},
+    "WARNING! Connection with the main application is not possible.",
+};
+
+const Language kGerman = {
+    "QAXORB600_GER.DLL",
+    TXT_HOST_ERROR,
+    {TXT_HOST_ERROR_OPEN, TXT_HOST_ERROR_MAP, TXT_HOST_ERROR_VERSION, TXT_HOST_ERROR_EMPTY_CHAN,
+     TXT_HOST_ERROR_UNKNOWN_CHAN, TXT_HOST_ERROR_CHAN_DATA, TXT_HOST_ERROR_NO_TIME,
+     TXT_HOST_ERROR_MEAS_LOST, TXT_HOST_ERROR_WPARAM, TXT_HOST_ERROR_STREAM, TXT_HOST_ERROR_STORAGE,
+     TXT_HOST_ERROR_UNKNOWN, TXT_HOST_ERROR_NO_SPECTRA},
+    TXT_NO_CONNECTION,
+};
+
+std::string WithInsert(const char* general, const std::string& insert)
+{
+    std::string s = general;
+    size_t pos = s.find("%1");
+    return pos == std::string::npos ? s : s.replace(pos, 2, insert);
+}
+
+class ORB600ClientTest : public testing::TestWithParam<const Language*> {};
+
+} // namespace
+
+TEST_P(ORB600ClientTest, EveryCodeShowsItsMessage)
+{
+    const Language& lang = *GetParam();
+    CORB600App app;
+    HMODULE hRes = AfxLoadResourceLibrary(lang.library);
+    ASSERT_NE(nullptr, hRes) << lang.library;
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hRes);
+
+    struct Case {
+        int code;
+        std::string text; // empty: nothing shown
+    };
+    std::vector<Case> cases = {{0, ""}, {253, ""}};
+    for (int code = 1; code <= 13; ++code)
+        cases.push_back({code, WithInsert(lang.general, lang.texts[code - 1])});
+    for (int code : {14, 100, 252})
+        cases.push_back({code, WithInsert(lang.general, "")});
+    for (int code : {254, 255})
+        cases.push_back({code, lang.noConnection});
+
+    {
+        CORB600Client client;
+        BoxCloser closer;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            client.ReportError(c.code);
+            std::vector<Box> boxes = closer.Take();
+            if (c.text.empty()) {
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(c.text, boxes[0].text);
+            EXPECT_EQ("QAX4 ORB600", boxes[0].caption);
+            EXPECT_TRUE(boxes[0].onlyOk);
+        }
+    }
+    AfxSetResourceHandle(hOld);
+    ::FreeLibrary(hRes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest, testing::Values(&kEnglish, &kGerman),
+                         [](const testing::TestParamInfo<const Language*>& info) {
+                             return std::string(info.param == &kEnglish ? "English" : "German");
+                         });
