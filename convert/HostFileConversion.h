@@ -8,10 +8,12 @@
 
 class CORB600Json;
 
-// Told of every row written, so a progress bar can follow.
+// Told of the rows to write and of every row written, so a progress bar
+// can follow.
 class IConvertProgress {
 public:
     virtual ~IConvertProgress() = default;
+    virtual void Start(uint32_t rows) = 0;
     virtual void Step() = 0;
 };
 

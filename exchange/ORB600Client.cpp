@@ -17,8 +17,9 @@ CString ReplaceInsert(const CString& text, const CString& insert)
     return CString(s);
 }
 
-// The text shown for a code; empty when nothing is shown.
-CString ErrorText(int nCode)
+} // namespace
+
+CString CORB600Client::ErrorText(int nCode)
 {
     CString text;
     switch (nCode) {
@@ -41,13 +42,16 @@ CString ErrorText(int nCode)
     return text;
 }
 
-} // namespace
-
 void CORB600Client::ReportError(int nCode)
 {
     CString text = ErrorText(nCode);
     if (!text.IsEmpty())
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(text);
+}
+
+void CORB600Client::ShowMessage(const CString& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CORB600Client::ChooseSlot(int, const std::vector<CString>&)

@@ -8,4 +8,11 @@ class CORB600Client : public CZrExchangeClient {
 public:
     void ReportError(int nCode) override;
     int ChooseSlot(int nCount, const std::vector<CString>& descriptions) override;
+
+    // Every message of a hand-over goes through here: a message box, unless
+    // a headless client says it otherwise.
+    virtual void ShowMessage(const CString& text);
+
+    // The text shown for a code; empty when nothing is shown.
+    static CString ErrorText(int nCode);
 };

@@ -5,7 +5,7 @@
 //
 //   qax4sim [-l LANGUAGE] [-k VALUE] [-i INSTANCE] [-x] [-n]
 //           [-slot INDEX,NAME,DESCRIPTION]... [-deadslot INDEX,NAME,DESCRIPTION]...
-//           [-reply CODE=WORD]... [-close CODE] [-record FILE]
+//           [-reply CODE=WORD]... [-close CODE] [-record FILE] [-save FOLDER]
 //
 // -x        ends the stand-in when the tool has ended; its exit code is then the tool's.
 // -n        does not start the tool (clients are started by someone else).
@@ -18,7 +18,15 @@
 // -close    destroys the main window while handling command CODE.
 // -record   appends a line per command received: code, slot, the slot's
 //           client tag and client name at that moment, separated by tabs.
+//           The hand-over commands add a fifth field saying what was taken:
+//           26 "file ok rows=R channels=C name=NAME" or "file bad: REASON",
+//           20 "signal ok samples=N max=M start=S" or "signal bad: REASON",
+//           22 "kept NAME" or "kept nothing" (no valid file since the last 26).
+// -save     keeps copies of the handed-over files in FOLDER: NNN-NAME.hst at
+//           26 and NNN-X.sig, NNN-Y.sig, NNN-Z.sig at the 20s that follow;
+//           NNN counts the measurements from 001.
 
+#include "HandOverCheck.h"
 #include "HostArea.h"
 #include "exchange/ZrExchangeClient.h"
 
@@ -50,6 +58,7 @@ struct Options {
     std::map<int, int32_t> replies;
     int closeAt = -1;
     std::string recordFile;
+    std::string saveFolder;
 };
 
 bool ReadSlot(const char* text, bool dead, SlotOffer& offer)
@@ -97,6 +106,8 @@ Options ReadOptions(int argc, char** argv)
             opt.closeAt = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-record") && hasValue)
             opt.recordFile = argv[++i];
+        else if (!std::strcmp(argv[i], "-save") && hasValue)
+            opt.saveFolder = argv[++i];
     }
     if (opt.slots.empty()) {
         SlotOffer offer;
@@ -129,18 +140,41 @@ HWND g_hMainWnd = nullptr;
 Options g_opt;
 CQaxHostArea g_area;
 bool g_attached[kExchangeSlotCount] = {};
+CHandOverCheck g_handOver;
 
 void SetStatus(HWND hWnd, const std::string& text);
 
-void Record(int code, int slot, const CQaxHostArea::ClientInfo& client)
+void Record(int code, int slot, const CQaxHostArea::ClientInfo& client, std::string detail)
 {
     if (g_opt.recordFile.empty())
         return;
+    // Texts from the file must not split the line or its fields.
+    for (char& c : detail)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
     if (FILE* f = std::fopen(g_opt.recordFile.c_str(), "a")) {
-        std::fprintf(f, "%d\t%d\t%08lX\t%s\n", code, slot, static_cast<unsigned long>(client.nTag),
-                     client.strName.GetString());
+        std::fprintf(f, "%d\t%d\t%08lX\t%s%s%s\n", code, slot,
+                     static_cast<unsigned long>(client.nTag), client.strName.GetString(),
+                     detail.empty() ? "" : "\t", detail.c_str());
         std::fclose(f);
     }
+}
+
+// The files of a hand-over exist only while their command is handled.
+std::string TakeHandOver(int code, int slot)
+{
+    switch (code) {
+    case HOSTCMD_FILE_FIRST:
+        return g_handOver.OnFileFirst(slot);
+    case HOSTCMD_RAW_AXIS:
+        return g_handOver.OnRawAxis(slot);
+    case HOSTCMD_FILE_LAST:
+        return g_handOver.OnFileLast(slot);
+    case HOSTCMD_ABORT:
+        g_handOver.OnAbort(slot);
+        break;
+    }
+    return std::string();
 }
 
 // Answered synchronously: the client waits inside SendMessage and may use
@@ -148,7 +182,7 @@ void Record(int code, int slot, const CQaxHostArea::ClientInfo& client)
 LRESULT OnHostCommand(HWND hWnd, int code, int slot)
 {
     CQaxHostArea::ClientInfo client = g_area.ReadClient(slot);
-    Record(code, slot, client);
+    Record(code, slot, client, TakeHandOver(code, slot));
 
     auto it = g_opt.replies.find(code);
     LRESULT reply = it != g_opt.replies.end() ? it->second : 0;
@@ -241,6 +275,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 {
     g_opt = ReadOptions(__argc, __argv);
     const Options& opt = g_opt;
+    g_handOver.SetSaveFolder(opt.saveFolder);
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = MainWndProc;

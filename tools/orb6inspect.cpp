@@ -7,6 +7,11 @@
 
 #include <rapidjson/error/en.h>
 
+#ifdef _WIN32
+#include "convert/HandOver_win.h"
+#include "exchange/ORB600Client.h"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +210,107 @@ int Dump(int argc, char** argv)
     return 0;
 }
 
+#ifdef _WIN32
+// A client without a window of its own: what the tool would show in a
+// message box is printed.
+class CInspectClient : public CORB600Client {
+public:
+    void ShowMessage(const CString& text) override { m_messages.push_back(text); }
+    int ChooseSlot(int, const std::vector<CString>&) override { return m_nInstance; }
+
+    std::vector<CString> m_messages;
+    int m_nInstance = -1;
+};
+
+CString OwnBaseName()
+{
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    CString s(path, n < MAX_PATH ? static_cast<int>(n) : 0);
+    s = s.Mid(s.ReverseFind('\\') + 1);
+    int dot = s.ReverseFind('.');
+    return dot >= 0 ? s.Left(dot) : s;
+}
+
+int Import(int argc, char** argv)
+{
+    CInspectClient client;
+    if (argc >= 2 && !std::strcmp(argv[0], "-i")) {
+        client.m_nInstance = std::atoi(argv[1]);
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc < 1) {
+        std::fprintf(stderr, "usage: orb6inspect import [-i INSTANCE] FOLDER [FILE...]\n");
+        return 2;
+    }
+    const CString folder = FolderArgument(argv[0]);
+    CORB600JsonArray records;
+    CPrintSink sink;
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    if (scan.Scan(folder, records, sink) == ZrListResult::CannotList) {
+        std::fprintf(stderr, "orb6inspect: cannot list folder %s\n", argv[0]);
+        return 1;
+    }
+
+    // The named measurements in the order given, or all in listing order.
+    int failures = 0;
+    std::vector<const CORB600Json*> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const CORB600Json* found = nullptr;
+        for (const std::unique_ptr<CORB600Json>& r : records)
+            if (r->m_strFileName.CompareNoCase(argv[i]) == 0)
+                found = r.get();
+        if (found) {
+            chosen.push_back(found);
+        } else {
+            std::printf("%s\tnot a measurement of the folder\n", argv[i]);
+            ++failures;
+        }
+    }
+    if (argc == 1)
+        for (const std::unique_ptr<CORB600Json>& r : records)
+            chosen.push_back(r.get());
+
+    // The host may check that the tag names a live window of its client.
+    HWND hTag = ::CreateWindowA("STATIC", "orb6inspect", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                ::GetModuleHandleA(nullptr), nullptr);
+    const CString exeName = OwnBaseName();
+    int code = EXCHANGE_NO_HOST;
+    if (client.Open(exeName) && client.MapView())
+        code = client.Attach("QAORB600", exeName, HandleToULong(hTag));
+    if (code != EXCHANGE_OK) {
+        CString text = CORB600Client::ErrorText(code);
+        std::fprintf(stderr, "orb6inspect: %s\n",
+                     text.IsEmpty() ? "several hosts offer a slot and none was chosen (use -i)"
+                                    : text.GetString());
+        client.Close();  // the destructor detaches a refused slot
+        if (hTag)
+            ::DestroyWindow(hTag);
+        return 1;
+    }
+
+    for (const CORB600Json* record : chosen) {
+        client.m_messages.clear();
+        CString raw;
+        if (record->m_nRawState == 1)
+            raw = FindRawFile(folder, record->m_strFileName);
+        int result = ConvertMeasurement(client, *record, nullptr, raw);
+        bool imported = result == CONVERT_DONE && client.m_messages.empty();
+        std::printf("%s\t%s", record->m_strFileName.GetString(), imported ? "imported" : "failed");
+        for (const CString& m : client.m_messages)
+            std::printf("\t%s", m.GetString());
+        std::printf("\n");
+        failures += imported ? 0 : 1;
+    }
+    client.Detach();
+    client.Close();
+    if (hTag)
+        ::DestroyWindow(hTag);
+    return failures ? 1 : 0;
+}
+#endif
+
 struct Command {
     const char* pszName;
     int (*pfnRun)(int argc, char** argv); // arguments after the command name
@@ -215,6 +321,9 @@ const Command s_commands[] = {
     {"list", List, "list FOLDER                  the measurements of a folder, as the dialog lists them"},
     {"convert", Convert, "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
     {"dump", Dump, "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
+#ifdef _WIN32
+    {"import", Import, "import [-i N] FOLDER [FILE...] hand measurements to the running host"},
+#endif
 };
 
 int Usage()

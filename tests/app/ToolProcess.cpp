@@ -65,18 +65,32 @@ ScratchFolder::ScratchFolder()
     ::CreateDirectoryA(m_path.c_str(), nullptr);
 }
 
-ScratchFolder::~ScratchFolder()
+namespace {
+
+void RemoveTree(const std::string& folder)
 {
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((m_path + "*").c_str(), &fd);
+    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ::DeleteFileA((m_path + fd.cFileName).c_str());
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + "\\");
+            else
+                ::DeleteFileA((folder + name).c_str());
         } while (::FindNextFileA(h, &fd));
         ::FindClose(h);
     }
-    ::RemoveDirectoryA(m_path.c_str());
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace
+
+ScratchFolder::~ScratchFolder()
+{
+    RemoveTree(m_path);
 }
 
 void ScratchFolder::CopyFromBin(const char* name, const char* as) const
@@ -121,14 +135,28 @@ ToolProcess::~ToolProcess()
 }
 
 bool ToolProcess::Start(const std::string& program, const std::string& commandLine,
-                        const char* currentDirectory)
+                        const char* currentDirectory, const char* outputFile)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
+    HANDLE hOut = INVALID_HANDLE_VALUE;
+    if (outputFile) {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        hOut = ::CreateFileA(outputFile, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0,
+                             nullptr);
+        if (hOut == INVALID_HANDLE_VALUE)
+            return false;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = hOut;
+        si.hStdError = hOut;
+    }
     std::vector<char> cmd(commandLine.begin(), commandLine.end());
     cmd.push_back('\0');
-    if (!::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          currentDirectory, &si, &m_pi))
+    BOOL started = ::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr,
+                                    outputFile != nullptr, 0, nullptr, currentDirectory, &si, &m_pi);
+    if (hOut != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hOut);
+    if (!started)
         return false;
     ::CloseHandle(m_pi.hThread);
     m_pi.hThread = nullptr;

@@ -11,7 +11,8 @@
 // build puts every program and library there.
 std::string BinFolder();
 
-// A new folder in the temporary folder, removed with everything in it.
+// A new folder in the temporary folder, removed with everything in it,
+// subfolders too.
 class ScratchFolder {
 public:
     ScratchFolder();
@@ -49,9 +50,10 @@ public:
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
 
-    // Starts the program with exactly the given command line.
+    // Starts the program with exactly the given command line; its standard
+    // output and error go to outputFile when one is given.
     bool Start(const std::string& program, const std::string& commandLine,
-               const char* currentDirectory = nullptr);
+               const char* currentDirectory = nullptr, const char* outputFile = nullptr);
 
     // Waits, dispatching this thread's messages, for the process to end; false
     // on time-out. Visible windows of the process seen meanwhile are counted.

@@ -157,6 +157,7 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
                      "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000", data));
 
     struct Counter : IConvertProgress {
+        void Start(uint32_t) override {}
         void Step() override { ++steps; }
         int steps = 0;
     } progress;

@@ -90,10 +90,14 @@ std::vector<HostRecord> ExchangeSite::ReadRecord() const
     std::vector<HostRecord> records;
     for (const std::string& line : ReadLines(Folder() + "record.txt")) {
         HostRecord r = {};
-        char name[64] = "";
-        int n = std::sscanf(line.c_str(), "%d\t%d\t%lX\t%63[^\n]", &r.code, &r.slot, &r.tag, name);
+        int end = 0;
+        int n = std::sscanf(line.c_str(), "%d\t%d\t%lX%n", &r.code, &r.slot, &r.tag, &end);
         if (n >= 3) {
-            r.name = name;
+            // The name is the fourth field; hand-over commands add a fifth.
+            std::string rest = line.substr(static_cast<size_t>(end));
+            if (!rest.empty() && rest[0] == '\t')
+                rest.erase(0, 1);
+            r.name = rest.substr(0, rest.find('\t'));
             records.push_back(r);
         }
     }

@@ -1,0 +1,292 @@
+#include "HandOver_win.h"
+
+#include "HostFileBlocks.h"
+#include "SignalFile.h"
+#include "exchange/ORB600Client.h"
+#include "meas/ORB600Json.h"
+#include "meas/ZrFileSystem.h"
+#include "res/resource.h"
+
+#include <memory>
+
+namespace {
+
+const char kClientName[] = "QAORB600";
+
+CString TempPath(const char* pszSuffix)
+{
+    return GetTempFolder() + kClientName + pszSuffix;
+}
+
+CString LoadText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+} // namespace
+
+CString GetTempFolder()
+{
+    char buf[MAX_PATH + 1];
+    DWORD n = ::GetTempPathA(sizeof(buf), buf);
+    CString folder(buf, n < sizeof(buf) ? static_cast<int>(n) : 0);
+    if (folder.IsEmpty() || folder.GetAt(folder.GetLength() - 1) != '\\')
+        folder += '\\';
+    return folder;
+}
+
+CString MakeUniqueTempName(const char* pszExtension, const char* pszPrefix)
+{
+    const CString folder = GetTempFolder();
+    const CString prefix = CString(pszPrefix).Left(3);
+    for (DWORD counter = ::GetTickCount();; ++counter) {
+        CString name;
+        name.Format("%08X", static_cast<unsigned>(counter));
+        name = prefix + name.Mid(prefix.GetLength()) + pszExtension;
+        if (!ZrPlatformFileSystem().FileExists(folder + name))
+            return folder + name;
+    }
+}
+
+bool CWin32File::Create(const char* pszPath, DWORD dwShareMode)
+{
+    Close();
+    m_hFile = ::CreateFileA(pszPath, GENERIC_READ | GENERIC_WRITE, dwShareMode, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return m_hFile != INVALID_HANDLE_VALUE;
+}
+
+bool CWin32File::OpenExclusive(const char* pszPath)
+{
+    Close();
+    m_hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return m_hFile != INVALID_HANDLE_VALUE;
+}
+
+void CWin32File::Close()
+{
+    if (m_hFile != INVALID_HANDLE_VALUE)
+        ::CloseHandle(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+}
+
+bool CWin32File::Append(const void* data, size_t size)
+{
+    LARGE_INTEGER zero = {};
+    if (!::SetFilePointerEx(m_hFile, zero, nullptr, FILE_END))
+        return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(m_hFile, p, chunk, &written, nullptr) || written != chunk)
+            return false;
+        p += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+bool CWin32File::WriteAt(uint64_t offset, const void* data, size_t size)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD written = 0;
+    return ::SetFilePointerEx(m_hFile, at, nullptr, FILE_BEGIN) &&
+           ::WriteFile(m_hFile, data, static_cast<DWORD>(size), &written, nullptr) &&
+           written == size;
+}
+
+bool CWin32File::Read(void* data, size_t size)
+{
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        DWORD got = 0;
+        DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        if (!::ReadFile(m_hFile, p, want, &got, nullptr) || got == 0)
+            return false;
+        p += got;
+        size -= got;
+    }
+    return true;
+}
+
+bool CWin32File::GetSize(uint64_t& size) const
+{
+    LARGE_INTEGER n;
+    if (!::GetFileSizeEx(m_hFile, &n))
+        return false;
+    size = static_cast<uint64_t>(n.QuadPart);
+    return true;
+}
+
+bool CHostTransferFile::Create(const char* pszBaseName)
+{
+    Close();
+    m_strBaseName = pszBaseName;
+    return m_file.Create(Path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+void* CHostTransferFile::Map(const char* pszBaseName)
+{
+    CString name = CString(pszBaseName) + "MAP";
+    m_hMapping = ::CreateFileMappingA(m_file.Handle(), nullptr, PAGE_READWRITE, 0, 0, name);
+    if (m_hMapping && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Someone else's object of that name: it does not show our file.
+        ::CloseHandle(m_hMapping);
+        m_hMapping = nullptr;
+    }
+    if (m_hMapping)
+        m_pView = ::MapViewOfFile(m_hMapping, FILE_MAP_WRITE, 0, 0, 0);
+    return m_pView;
+}
+
+void CHostTransferFile::Close()
+{
+    if (m_pView)
+        ::UnmapViewOfFile(m_pView);
+    if (m_hMapping)
+        ::CloseHandle(m_hMapping);
+    m_pView = nullptr;
+    m_hMapping = nullptr;
+    if (m_file.Handle() != INVALID_HANDLE_VALUE) {
+        m_file.Close();
+        ::DeleteFileA(Path());
+    }
+}
+
+CString CHostTransferFile::Path() const
+{
+    return GetTempFolder() + m_strBaseName + ".$$$";
+}
+
+bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath)
+{
+    strPath = TempPath("FNM.$$$");
+    CWin32File file;
+    if (!file.Create(strPath, 0))
+        return false;
+    std::vector<uint8_t> bytes = MakeLocator(dataOffset, strHostFilePath);
+    return file.Append(bytes.data(), bytes.size());
+}
+
+namespace {
+
+class CRawSource : public IRawSource {
+public:
+    explicit CRawSource(CWin32File& file) : m_file(file) {}
+    bool Read(void* data, size_t size) override { return m_file.Read(data, size); }
+
+private:
+    CWin32File& m_file;
+};
+
+} // namespace
+
+bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int64_t startTime)
+{
+    CWin32File raw;
+    if (!raw.OpenExclusive(strRawPath))
+        return true;  // nothing to hand over
+    uint64_t rawSize = 0;
+    if (!raw.GetSize(rawSize))
+        return true;
+
+    CString staging[3];
+    CWin32File axes[3];
+    bool ok = true;
+    for (int a = 0; a < 3 && ok; ++a) {
+        staging[a] = MakeUniqueTempName("tmp", "~");
+        ok = axes[a].Create(staging[a], 0);
+    }
+    if (ok) {
+        CRawSource source(raw);
+        IFileSink* sinks[3] = {&axes[0], &axes[1], &axes[2]};
+        ok = SplitRawSignal(source, rawSize, startTime, sinks);
+    }
+    for (CWin32File& f : axes)
+        f.Close();
+    raw.Close();
+
+    const CString handOver = TempPath("WAV.$$$");
+    for (int a = 0; a < 3; ++a) {
+        if (ok) {
+            ::DeleteFileA(handOver);
+            if (::MoveFileA(staging[a], handOver)) {
+                // The host takes the file while it handles the command; its
+                // answer is not examined.
+                client.SendHostCommand(HOSTCMD_RAW_AXIS);
+                ::DeleteFileA(handOver);
+                continue;
+            }
+        }
+        // Nothing may stay behind, also when a move fails.
+        if (!staging[a].IsEmpty())
+            ::DeleteFileA(staging[a]);
+    }
+    return ok;
+}
+
+int ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
+                       IConvertProgress* progress, const CString& strRawPath)
+{
+    if (progress)
+        progress->Start(JsonArraySize(record.GetTimeHistory()));
+
+    CHostTransferFile file;
+    if (!file.Create(kClientName)) {
+        client.ShowMessage(LoadText(IDS_CANNOT_OPEN_EXCHANGE));
+        return CONVERT_NOT_CREATED;
+    }
+
+    // A measurement that is refused, or a file not written whole, is never
+    // handed over: the host would read a wrong or partial file.
+    uint32_t dataOffset = 0;
+    std::string error;
+    CString locator;
+    bool written = WriteHostFile(record, file.File(), progress, dataOffset, error);
+    if (written && !WriteLocatorFile(dataOffset, file.Path(), locator)) {
+        written = false;
+        error = "Cannot write the exchange file";
+    }
+    if (!written) {
+        file.Close();
+        if (!locator.IsEmpty())
+            ::DeleteFileA(locator);
+        client.ShowMessage(record.m_strFileName + ": " + CString(error.c_str()));
+        return CONVERT_NOT_HANDED;
+    }
+
+    if (!file.Map(kClientName)) {
+        client.ShowMessage(LoadText(IDS_CANNOT_MAP_EXCHANGE));
+    } else {
+        int status = EXCHANGE_OK;
+        for (int code : {HOSTCMD_FILE_FIRST, HOSTCMD_FILE_SECOND, HOSTCMD_FILE_THIRD}) {
+            status = client.SendHostCommand(code);
+            if (status != EXCHANGE_OK)
+                break;
+        }
+        if (status != EXCHANGE_OK) {
+            if (status != EXCHANGE_HOST_GONE)
+                client.SendHostCommand(HOSTCMD_ABORT);
+            client.ReportError(status);
+        } else {
+            bool rawOk = strRawPath.IsEmpty() ||
+                         TransferRawSignal(strRawPath, client,
+                                           JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
+            if (!rawOk) {
+                // The host has the measurement without its signal: let it drop it.
+                client.SendHostCommand(HOSTCMD_ABORT);
+                client.ShowMessage(record.m_strFileName + ": Cannot write the raw signal files");
+            } else if ((status = client.SendHostCommand(HOSTCMD_FILE_LAST)) != EXCHANGE_OK) {
+                client.ReportError(status);
+            }
+        }
+    }
+    file.Close();
+    ::DeleteFileA(locator);
+    return CONVERT_DONE;
+}

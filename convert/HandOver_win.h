@@ -1,0 +1,91 @@
+// Hands one measurement to the host through files in the user's temporary
+// folder: the host measurement file under a named mapping, the locator file
+// and, with a raw signal, one signal file per axis.
+#pragma once
+
+#include "FileSink.h"
+#include "HostFileConversion.h"
+#include "framework/AfxString.h"
+
+#include <windows.h>
+
+class CORB600Client;
+class CORB600Json;
+class CZrExchangeClient;
+
+// The user's temporary folder with its final backslash.
+CString GetTempFolder();
+
+// The temporary folder + a name made of a tick-count counter in "%08X" with
+// the prefix (at most 3 characters) over its first digits and the extension
+// without a dot; the counter goes on while a file of that name exists.
+CString MakeUniqueTempName(const char* pszExtension, const char* pszPrefix);
+
+// An open file, closed by the destructor; writes report whether every byte
+// went out.
+class CWin32File : public IFileSink {
+public:
+    CWin32File() = default;
+    ~CWin32File() override { Close(); }
+    CWin32File(const CWin32File&) = delete;
+    CWin32File& operator=(const CWin32File&) = delete;
+
+    // Creates or replaces the file for reading and writing.
+    bool Create(const char* pszPath, DWORD dwShareMode);
+    bool OpenExclusive(const char* pszPath);  // for reading, denying all sharing
+    void Close();
+
+    bool Append(const void* data, size_t size) override;
+    bool WriteAt(uint64_t offset, const void* data, size_t size) override;
+    bool Read(void* data, size_t size);  // exactly size bytes
+    bool GetSize(uint64_t& size) const;
+    HANDLE Handle() const { return m_hFile; }
+
+private:
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+};
+
+// Owns the host measurement file and its named mapping.
+class CHostTransferFile {
+public:
+    CHostTransferFile() = default;
+    ~CHostTransferFile() { Close(); }
+    CHostTransferFile(const CHostTransferFile&) = delete;
+    CHostTransferFile& operator=(const CHostTransferFile&) = delete;
+
+    // Temporary folder + base name + ".$$$", shared for reading and writing.
+    bool Create(const char* pszBaseName);
+    // A read-write mapping named base name + "MAP" over the whole file, and
+    // a writable view of all of it; null on failure.
+    void* Map(const char* pszBaseName);
+    // Unmaps, closes the mapping, closes and deletes the file.
+    void Close();
+    CString Path() const;
+    IFileSink& File() { return m_file; }
+
+private:
+    CWin32File m_file;
+    HANDLE m_hMapping = nullptr;
+    void* m_pView = nullptr;
+    CString m_strBaseName;
+};
+
+// Writes the locator file; false when it cannot be written whole.
+bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath);
+
+// Splits the raw signal and announces each axis to the host with command
+// 20. False when the signal files could not be written (the host then has
+// received no axis); a raw file that cannot be opened is no error: nothing is
+// handed over.
+bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int64_t startTime);
+
+enum {
+    CONVERT_DONE = 1,          // handed over, whatever the host answered
+    CONVERT_NOT_CREATED = 2,   // the host measurement file could not be created
+    CONVERT_NOT_HANDED = 3,    // refused or not written whole: nothing sent
+};
+
+// Converts one measurement and hands it to the attached host; at most one
+// message is shown, through the client. Nothing stays in the temporary folder.
+int ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
+                       IConvertProgress* progress, const CString& strRawPath);

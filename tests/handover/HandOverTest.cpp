@@ -1,0 +1,384 @@
+// One measurement from its meter file to the stand-in host, through
+// "orb6inspect import" in the host's folder: the commands the host sees, what
+// it read through the mapping and the signal files, and a clean temporary
+// folder afterwards.
+
+#include "convert/HandOver_win.h"
+#include "tests/app/ToolProcess.h"
+#include "tests/exchange/ExchangeSite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const DWORD kTimeout = 60000;
+
+struct Command {
+    int code;
+    std::string note;  // what the host found in the hand-over files
+};
+
+struct Measurement {
+    std::string name;
+    int rows;
+    std::string raw;  // bytes of its raw signal file, written when storeRaw
+    bool storeRaw;
+    int bands;        // 1/1-octave bands
+};
+
+Measurement Meas(const char* name, int rows = 3, const std::string& raw = "", bool storeRaw = false,
+                 int bands = 2)
+{
+    return {name, rows, raw, storeRaw, bands};
+}
+
+// A small meter file: two time-history columns and a 1/1-octave spectrum.
+std::string MeterJson(const Measurement& m)
+{
+    std::ostringstream j;
+    j << "{\"Header\":{\"SerialNum\":\"S1\",\"StartDateTime\":1700000000},"
+      << "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
+      << "\"TAG_STORE_RAW_53\":" << (m.storeRaw ? 1 : 0) << "}},"
+      << "\"TimeHistoryColumns\":{\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":3,\"OBA1_1_Count\":"
+      << m.bands << "},\"TimeHistory\":[";
+    for (int r = 0; r < m.rows; ++r) {
+        j << (r ? ",[" : "[") << r;
+        for (int c = 1; c < 3 + 6 * 2; ++c)
+            j << "," << (r + c * 0.5);
+        j << "]";
+    }
+    j << "]}";
+    return j.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Floats(std::initializer_list<float> values)
+{
+    std::string bytes(values.size() * 4, '\0');
+    std::memcpy(&bytes[0], values.begin(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::string> Split(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string f; std::getline(ss, f, '\t');)
+        fields.push_back(f);
+    return fields;
+}
+
+// Names of the files in a folder.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::string(fd.cFileName) != "." && std::string(fd.cFileName) != "..")
+                names.push_back(fd.cFileName);
+        } while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+    }
+    return names;
+}
+
+class HandOver : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The hand-over names are fixed: this test gets a temporary folder of
+        // its own, which the host and the client inherit.
+        char previous[MAX_PATH] = "";
+        ::GetEnvironmentVariableA("TMP", previous, MAX_PATH);
+        m_previousTmp = previous;
+        m_tmp = std::make_unique<ScratchFolder>();
+        ::SetEnvironmentVariableA("TMP", m_tmp->Path().c_str());
+        ::SetEnvironmentVariableA("TEMP", m_tmp->Path().c_str());
+    }
+
+    void TearDown() override
+    {
+        ::SetEnvironmentVariableA("TMP", m_previousTmp.c_str());
+        ::SetEnvironmentVariableA("TEMP", m_previousTmp.c_str());
+    }
+
+    // A host with the options and a meter folder with the measurements.
+    void StartSite(const std::string& hostOptions, const std::vector<Measurement>& meas)
+    {
+        m_site = std::make_unique<ExchangeSite>();
+        ::CopyFileA((BinFolder() + "orb6inspect.exe").c_str(),
+                    (m_site->Folder() + "orb6inspect.exe").c_str(), FALSE);
+        m_meter = m_site->Folder() + "meter\\";
+        ::CreateDirectoryA(m_meter.c_str(), nullptr);
+        for (const Measurement& m : meas) {
+            WriteFile(m_meter + m.name + ".orb6", MeterJson(m));
+            if (m.storeRaw)
+                WriteFile(m_meter + m.name + ".raw", m.raw);
+        }
+        ASSERT_TRUE(m_site->StartHost(hostOptions));
+    }
+
+    // Runs the inspector in the host's folder; its output, a line each.
+    std::vector<std::string> Inspect(const std::string& args, DWORD* pExit = nullptr)
+    {
+        const std::string out = m_site->Folder() + "inspect.txt";
+        ToolProcess tool;
+        EXPECT_TRUE(tool.Start(m_site->Folder() + "orb6inspect.exe", "orb6inspect " + args,
+                               nullptr, out.c_str()));
+        DWORD code = 99;
+        EXPECT_TRUE(tool.WaitForExit(kTimeout, &code));
+        if (pExit)
+            *pExit = code;
+        std::vector<std::string> lines;
+        for (std::string& line : ReadLines(out)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::vector<std::string> Import(const std::string& files = "", DWORD* pExit = nullptr)
+    {
+        // No backslash in front of the closing quote: it would escape it.
+        return Inspect("import \"" + m_meter.substr(0, m_meter.size() - 1) + "\" " + files, pExit);
+    }
+
+    std::vector<Command> Commands() const
+    {
+        std::vector<Command> commands;
+        for (const std::string& line : ReadLines(m_site->Folder() + "record.txt")) {
+            std::vector<std::string> f = Split(line);
+            if (!f.empty())
+                commands.push_back({std::atoi(f[0].c_str()), f.size() > 4 ? f[4] : ""});
+        }
+        return commands;
+    }
+
+    std::vector<int> Codes() const
+    {
+        std::vector<int> codes;
+        for (const Command& c : Commands())
+            codes.push_back(c.code);
+        return codes;
+    }
+
+    // Nothing of a hand-over may stay in the temporary folder; the test's
+    // own scratch folders ("orbtest-...") live there too.
+    void ExpectCleanTemp(const std::vector<std::string>& allowed = {})
+    {
+        std::vector<std::string> left;
+        for (const std::string& name : FolderEntries(m_tmp->Path()))
+            if (name.compare(0, 8, "orbtest-") != 0)
+                left.push_back(name);
+        EXPECT_EQ(allowed, left);
+    }
+
+    std::unique_ptr<ScratchFolder> m_tmp;
+    std::string m_previousTmp;
+    std::unique_ptr<ExchangeSite> m_site;
+    std::string m_meter;
+};
+
+const std::string kNoTime = "WARNING! Main application error: No time data.";
+const std::string kBadVersion = "WARNING! Main application error: Invalid exchange file version.";
+const std::string kNoConnection = "WARNING! Connection with the main application is not possible.";
+const std::string kCannotOpen = "WARNING! Cannot open exchange file with the main application.";
+
+} // namespace
+
+TEST_F(HandOver, CommandSequences)
+{
+    struct Case {
+        const char* name;
+        std::string hostOptions;
+        Measurement meas;
+        std::vector<int> codes;
+        std::string output;
+    } cases[] = {
+        {"no raw signal", "", Meas("M1"), {5, 26, 2, 27, 22, 4}, "M1.orb6\timported"},
+        {"raw signal", "", Meas("M1", 3, Floats({1, 2, 3}), true),
+         {5, 26, 2, 27, 20, 20, 20, 22, 4}, "M1.orb6\timported"},
+        {"error 7 on 2", "-reply 2=7", Meas("M1"), {5, 26, 2, 99, 4}, "M1.orb6\tfailed\t" + kNoTime},
+        {"error 3 on 22", "-reply 22=3", Meas("M1", 3, Floats({1, 2, 3}), true),
+         {5, 26, 2, 27, 20, 20, 20, 22, 4}, "M1.orb6\tfailed\t" + kBadVersion},
+        {"host gone before the measurement", "-close 5", Meas("M1"), {5},
+         "M1.orb6\tfailed\t" + kNoConnection},
+        {"no rows", "", Meas("M1", 0), {5, 26, 2, 27, 22, 4}, "M1.orb6\timported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSite(c.hostOptions, {c.meas});
+        std::vector<std::string> output = Import();
+        EXPECT_EQ(std::vector<std::string>{c.output}, output);
+        EXPECT_EQ(c.codes, Codes());
+        ExpectCleanTemp();
+        m_site.reset();
+    }
+}
+
+TEST_F(HandOver, HostReadsTheFileThroughTheMapping)
+{
+    ScratchFolder saved;
+    StartSite("-save \"" + saved.Path().substr(0, saved.Path().size() - 1) + "\"",
+              {Meas("M1", 5, Floats({1, -2, 3, 4, -5, 0.5f}), true)});
+    EXPECT_EQ(std::vector<std::string>{"M1.orb6\timported"}, Import());
+
+    std::vector<Command> commands = Commands();
+    ASSERT_EQ(9u, commands.size());
+    EXPECT_EQ("file ok rows=5 channels=3 name=M1.orb6", commands[1].note);
+    EXPECT_EQ("signal ok samples=2 max=4 start=1700000000", commands[4].note);
+    EXPECT_EQ("signal ok samples=2 max=0 start=1700000000", commands[5].note);
+    EXPECT_EQ("signal ok samples=2 max=3 start=1700000000", commands[6].note);
+    EXPECT_EQ("kept M1.orb6", commands[7].note);
+
+    // What the host saw is what the inspector writes for the same file.
+    const std::string converted = m_site->Folder() + "M1.hst";
+    Inspect("convert \"" + m_meter + "M1.orb6\" \"" + converted + "\"");
+    const std::string hostCopy = ReadFile(saved.Path() + "001-M1.orb6.hst");
+    EXPECT_FALSE(hostCopy.empty());
+    EXPECT_EQ(ReadFile(converted), hostCopy);
+    ExpectCleanTemp();
+}
+
+TEST_F(HandOver, RawSignalFiles)
+{
+    std::string big(1200000, '\0');
+    for (size_t i = 0; i < big.size() / 4; ++i) {
+        float v = static_cast<float>(i % 1000) - 500.0f;
+        std::memcpy(&big[i * 4], &v, 4);
+    }
+    struct Case {
+        const char* name;
+        std::string raw;
+        std::string note;  // of each of the three commands 20
+    } cases[] = {
+        {"two chunks", big, "signal ok samples=100000 max=499 start=1700000000"},
+        {"25 bytes", Floats({1, 1, 1, 2, 2, 2}) + "x", "signal ok samples=2 max=2 start=1700000000"},
+        {"empty", "", "signal ok samples=0 max=0 start=1700000000"},
+        {"all negative", Floats({-1, -1, -1, -2, -2, -2}), "signal ok samples=2 max=0 start=1700000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSite("", {Meas("M1", 1, c.raw, true)});
+        EXPECT_EQ(std::vector<std::string>{"M1.orb6\timported"}, Import());
+        std::vector<Command> commands = Commands();
+        ASSERT_EQ((std::vector<int>{5, 26, 2, 27, 20, 20, 20, 22, 4}), Codes());
+        if (c.raw.size() != big.size()) {
+            for (int i = 4; i < 7; ++i)
+                EXPECT_EQ(c.note, commands[static_cast<size_t>(i)].note);
+        } else {
+            EXPECT_EQ(c.note, commands[4].note);  // X holds the largest values
+        }
+        ExpectCleanTemp();
+        m_site.reset();
+    }
+}
+
+TEST_F(HandOver, RawFileThatCannotBeOpenedIsLeftOut)
+{
+    StartSite("", {Meas("M1", 2, Floats({1, 2, 3}), true)});
+    HANDLE hLock = ::CreateFileA((m_meter + "M1.raw").c_str(), GENERIC_READ, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hLock);
+    EXPECT_EQ(std::vector<std::string>{"M1.orb6\timported"}, Import());
+    ::CloseHandle(hLock);
+    EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 22, 4}), Codes());
+    ExpectCleanTemp();
+}
+
+TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
+{
+    // Another object under the mapping's name.
+    StartSite("", {Meas("M1")});
+    HANDLE hSquatter = ::CreateMutexA(nullptr, FALSE, "QAORB600MAP");
+    ASSERT_NE(nullptr, hSquatter);
+    EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
+    ::CloseHandle(hSquatter);
+    EXPECT_EQ((std::vector<int>{5, 4}), Codes());
+    ExpectCleanTemp();
+    m_site.reset();
+
+    // A folder where the host measurement file should go.
+    StartSite("", {Meas("M1")});
+    ASSERT_TRUE(::CreateDirectoryA((m_tmp->Path() + "QAORB600.$$$").c_str(), nullptr));
+    EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
+    EXPECT_EQ((std::vector<int>{5, 4}), Codes());
+    ExpectCleanTemp({"QAORB600.$$$"});
+}
+
+TEST_F(HandOver, RefusedMeasurementDoesNotStopTheOthers)
+{
+    Measurement refused = Meas("A1", 3, "", false, -1);
+    StartSite("", {refused, Meas("B2")});
+    DWORD exitCode = 0;
+    EXPECT_EQ((std::vector<std::string>{"A1.orb6\tfailed\tA1.orb6: Invalid 1/1-octave band count -1",
+                                        "B2.orb6\timported"}),
+              Import("A1.orb6 B2.orb6", &exitCode));
+    EXPECT_EQ(1u, exitCode);
+    EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 22, 4}), Codes());
+    ExpectCleanTemp();
+}
+
+TEST_F(HandOver, NoHost)
+{
+    ScratchFolder meter;
+    m_site = std::make_unique<ExchangeSite>();  // a folder without a running host
+    ::CopyFileA((BinFolder() + "orb6inspect.exe").c_str(),
+                (m_site->Folder() + "orb6inspect.exe").c_str(), FALSE);
+    m_meter = meter.Path();
+    DWORD exitCode = 0;
+    std::vector<std::string> output = Import("", &exitCode);
+    EXPECT_EQ(std::vector<std::string>{"orb6inspect: " + kNoConnection}, output);
+    EXPECT_EQ(1u, exitCode);
+}
+
+TEST(UniqueTempName, PrefixOverTheCounterAndTheExtension)
+{
+    ScratchFolder tmp;
+    char previous[MAX_PATH] = "";
+    ::GetEnvironmentVariableA("TMP", previous, MAX_PATH);
+    ::SetEnvironmentVariableA("TMP", tmp.Path().c_str());
+
+    struct Case {
+        const char* prefix;
+        const char* extension;
+        size_t hexDigits;
+    } cases[] = {{"~", "tmp", 7}, {"ABCD", "x", 5}, {"", "", 8}};
+    for (const Case& c : cases) {
+        CString path = MakeUniqueTempName(c.extension, c.prefix);
+        std::string name = path.Mid(path.ReverseFind('\\') + 1).str();
+        EXPECT_EQ(tmp.Path(), path.Left(path.ReverseFind('\\') + 1).str());
+        std::string prefix = std::string(c.prefix).substr(0, 3);
+        ASSERT_EQ(prefix.size() + c.hexDigits + std::strlen(c.extension), name.size()) << name;
+        EXPECT_EQ(prefix, name.substr(0, prefix.size()));
+        EXPECT_EQ(std::string::npos,
+                  name.substr(prefix.size(), c.hexDigits).find_first_not_of("0123456789ABCDEF"));
+        EXPECT_EQ(c.extension, name.substr(prefix.size() + c.hexDigits));
+    }
+
+    // A taken name is skipped: the next one differs and does not exist.
+    CString first = MakeUniqueTempName("tmp", "~");
+    WriteFile(first.str(), "x");
+    CString second = MakeUniqueTempName("tmp", "~");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(second));
+    ::DeleteFileA(first);
+    ::SetEnvironmentVariableA("TMP", previous);
+}
