@@ -121,12 +121,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "conversion failed: %s\n", error.c_str());
             return 1;
         }
+    }
 
-        // The writer alone: rows already converted, written row by row.
-        const size_t rowValues = 19 + 8 * (8 + 23);
-        std::vector<float> rowsData(static_cast<size_t>(rows) * rowValues, 1.5f);
-        t = Clock::now();
-        f = std::fopen(path, "wb");
+    // The writer alone, rows already converted and written row by row,
+    // against the same number of bytes in 1 MiB writes: what the disk allows.
+    const size_t rowValues = 19 + 8 * (8 + 23);
+    const std::vector<float> rowsData(static_cast<size_t>(rows) * rowValues, 1.5f);
+    const std::vector<char> block(1 << 20, 'x');
+    for (int i = 0; i < repeats; ++i) {
+        Clock::time_point t = Clock::now();
+        std::FILE* f = std::fopen(path, "wb");
         {
             StdioSink rowSink(f);
             HostFileWriter w(rowSink);
@@ -139,8 +143,6 @@ int main(int argc, char** argv)
         std::fclose(f);
         writer = std::min(writer, Seconds(t));
 
-        // The same number of bytes in 1 MiB writes: what the disk allows.
-        std::vector<char> block(1 << 20, 'x');
         t = Clock::now();
         f = std::fopen(path, "wb");
         for (size_t left = bytes; left > 0;) {

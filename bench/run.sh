@@ -27,5 +27,5 @@ t0=$(date +%s.%N); cp "$raw" "$build/copy.tmp"; t1=$(date +%s.%N)
 t2=$(date +%s.%N)
 rm -f "$build/copy.tmp" "$build"/split-?.sig
 awk -v c0="$t0" -v c1="$t1" -v s="$t2" -v rss="$(cat "$build/split.rss")" 'BEGIN {
-    cp = c1 - c0; split = s - c1
-    printf "raw split of 1 GB: cp %.2f s, split %.2f s, throughput ratio %.2f (target >= 0.7), peak memory %.1f MB (target < 16)\n", cp, split, cp / split, rss / 1024 }'
+    copy = c1 - c0; cut = s - c1
+    printf "raw split of 1 GB: cp %.2f s, split %.2f s, throughput ratio %.2f (target >= 0.7), peak memory %.1f MB (target < 16)\n", copy, cut, copy / cut, rss / 1024 }'

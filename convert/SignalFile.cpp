@@ -41,13 +41,16 @@ bool SplitRawSignal(IRawSource& raw, uint64_t rawSize, int64_t startTime, IFileS
         const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kRawChunkSamples));
         if (!raw.Read(read.data(), n * kRawSampleBytes))
             return false;
-        for (size_t i = 0; i < n; ++i) {
-            for (int a = 0; a < 3; ++a) {
-                const float v = read[3 * i + static_cast<size_t>(a)];
-                axis[a][i] = v;
-                if (v > maximum[a])
-                    maximum[a] = v;
+        for (int a = 0; a < 3; ++a) {
+            const float* in = read.data() + a;
+            float* out = axis[a].data();
+            float m = maximum[a];
+            for (size_t i = 0; i < n; ++i) {
+                const float v = in[3 * i];
+                out[i] = v;
+                m = v > m ? v : m;
             }
+            maximum[a] = m;
         }
         for (int a = 0; a < 3; ++a)
             if (!axes[a]->Append(axis[a].data(), n * sizeof(float)))

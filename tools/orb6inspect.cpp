@@ -232,18 +232,41 @@ CString OwnBaseName()
     return dot >= 0 ? s.Left(dot) : s;
 }
 
+double Seconds()
+{
+    LARGE_INTEGER now, frequency;
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Counts the bytes and keeps none.
+class CDiscardSink : public IFileSink {
+public:
+    bool Append(const void*, size_t) override { return true; }
+    bool WriteAt(uint64_t, const void*, size_t) override { return true; }
+};
+
 int Import(int argc, char** argv)
 {
     CInspectClient client;
-    if (argc >= 2 && !std::strcmp(argv[0], "-i")) {
-        client.m_nInstance = std::atoi(argv[1]);
-        argc -= 2;
-        argv += 2;
+    bool timing = false;
+    for (; argc >= 1 && argv[0][0] == '-'; --argc, ++argv) {
+        if (!std::strcmp(argv[0], "-i") && argc >= 2) {
+            client.m_nInstance = std::atoi(argv[1]);
+            --argc;
+            ++argv;
+        } else if (!std::strcmp(argv[0], "-timing")) {
+            timing = true;
+        } else {
+            argc = 0;
+        }
     }
     if (argc < 1) {
-        std::fprintf(stderr, "usage: orb6inspect import [-i INSTANCE] FOLDER [FILE...]\n");
+        std::fprintf(stderr, "usage: orb6inspect import [-i INSTANCE] [-timing] FOLDER [FILE...]\n");
         return 2;
     }
+    const double start = Seconds();
     const CString folder = FolderArgument(argv[0]);
     CORB600JsonArray records;
     CPrintSink sink;
@@ -290,6 +313,7 @@ int Import(int argc, char** argv)
         return 1;
     }
 
+    const double scanned = Seconds();
     for (const CORB600Json* record : chosen) {
         client.m_messages.clear();
         CString raw;
@@ -307,6 +331,27 @@ int Import(int argc, char** argv)
     client.Close();
     if (hTag)
         ::DestroyWindow(hTag);
+
+    if (timing) {
+        // The conversion alone, once more without disk or host, to tell what
+        // the hand-over itself costs.
+        const double imported = Seconds();
+        for (const CORB600Json* record : chosen) {
+            CDiscardSink discard;
+            uint32_t dataOffset = 0;
+            std::string error;
+            WriteHostFile(*record, discard, nullptr, dataOffset, error);
+        }
+        const double convert = Seconds() - imported;
+        const double total = imported - start;
+        std::fprintf(stderr,
+                     "timing: %zu measurements in %.3f s: scan (read and parse) %.3f s, "
+                     "conversion %.3f s, the rest (files, mapping, raw signal, host) %.3f s = "
+                     "%.0f%%\n",
+                     chosen.size(), total, scanned - start, convert,
+                     total - (scanned - start) - convert,
+                     100.0 * (total - (scanned - start) - convert) / total);
+    }
     return failures ? 1 : 0;
 }
 #endif
@@ -322,7 +367,7 @@ const Command s_commands[] = {
     {"convert", Convert, "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
     {"dump", Dump, "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
 #ifdef _WIN32
-    {"import", Import, "import [-i N] FOLDER [FILE...] hand measurements to the running host"},
+    {"import", Import, "import [-i N] [-timing] FOLDER [FILE...]  hand measurements to the running host"},
 #endif
 };
 
