@@ -2,22 +2,9 @@
 
 #include "Crc32.h"
 
+#include "framework/WinApp.h"
+
 #include <cstring>
-
-namespace {
-
-// The running program's folder, with its trailing backslash.
-CString ModuleFolder()
-{
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return CString();
-    CString s(path, static_cast<int>(n));
-    return s.Left(s.ReverseFind('\\') + 1);
-}
-
-} // namespace
 
 CString SlotFieldText(const char* pField, size_t nSize)
 {
@@ -49,7 +36,7 @@ DWORD CZrExchange::FolderChecksum(const char* pszExeName)
     // to its own folder so that it still arrives at its host's name.
     CString folder = n > 0 && n < 255 && pFilePart
                          ? CString(found, static_cast<int>(pFilePart - found))
-                         : ModuleFolder();
+                         : AfxGetModuleFolder();
 
     // Short and long spellings of one folder must give one name.
     char longForm[256];

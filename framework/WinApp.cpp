@@ -9,14 +9,11 @@ namespace {
 CWinApp* g_pApp = nullptr;
 HINSTANCE g_hResource = nullptr;
 
-CString ModuleFolder(HMODULE hModule)
+CString ModulePath()
 {
     char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(hModule, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return CString();
-    CString s(path, static_cast<int>(n));
-    return s.Left(s.ReverseFind('\\') + 1);
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? CString(path, static_cast<int>(n)) : CString();
 }
 
 } // namespace
@@ -37,13 +34,7 @@ void CWinApp::InitHandles(HINSTANCE hInstance)
     m_hInstance = hInstance;
     if (!g_hResource)
         g_hResource = hInstance;
-
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(hInstance, path, MAX_PATH);
-    CString name(path, n < MAX_PATH ? static_cast<int>(n) : 0);
-    name = name.Mid(name.ReverseFind('\\') + 1);
-    int dot = name.ReverseFind('.');
-    m_strExeName = dot >= 0 ? name.Left(dot) : name;
+    m_strExeName = AfxGetModuleBaseName();
     if (m_strProfileName.IsEmpty())
         m_strProfileName = m_strExeName + ".INI";
 }
@@ -207,7 +198,7 @@ HMODULE AfxLoadResourceLibrary(const char* pszName)
 
     char system[MAX_PATH];
     UINT n = ::GetSystemDirectoryA(system, MAX_PATH);
-    CString folders[2] = {ModuleFolder(nullptr),
+    CString folders[2] = {AfxGetModuleFolder(),
                           n > 0 && n < MAX_PATH ? CString(system) + "\\" : CString()};
     for (const CString& folder : folders) {
         if (folder.IsEmpty())
@@ -218,6 +209,20 @@ HMODULE AfxLoadResourceLibrary(const char* pszName)
             return h;
     }
     return nullptr;
+}
+
+CString AfxGetModuleFolder()
+{
+    CString path = ModulePath();
+    return path.Left(path.ReverseFind('\\') + 1);
+}
+
+CString AfxGetModuleBaseName()
+{
+    CString path = ModulePath();
+    CString name = path.Mid(path.ReverseFind('\\') + 1);
+    int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
 }
 
 int AfxWinMain(HINSTANCE hInstance)

@@ -63,6 +63,11 @@ BOOL AfxRegisterClass(WNDCLASSA* pWndClass);
 // the current directory. A name without extension gets ".DLL".
 HMODULE AfxLoadResourceLibrary(const char* pszName);
 
+// The running program's folder with its trailing backslash, and its file
+// name without folder and extension.
+CString AfxGetModuleFolder();
+CString AfxGetModuleBaseName();
+
 // The program's entry: InitHandles, InitInstance and ExitInstance of the one
 // application object.
 int AfxWinMain(HINSTANCE hInstance);

@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include "convert/HandOver_win.h"
 #include "exchange/ORB600Client.h"
+#include "framework/WinApp.h"
 #endif
 
 #include <cstdio>
@@ -222,16 +223,6 @@ public:
     int m_nInstance = -1;
 };
 
-CString OwnBaseName()
-{
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    CString s(path, n < MAX_PATH ? static_cast<int>(n) : 0);
-    s = s.Mid(s.ReverseFind('\\') + 1);
-    int dot = s.ReverseFind('.');
-    return dot >= 0 ? s.Left(dot) : s;
-}
-
 double Seconds()
 {
     LARGE_INTEGER now, frequency;
@@ -298,7 +289,7 @@ int Import(int argc, char** argv)
     // The host may check that the tag names a live window of its client.
     HWND hTag = ::CreateWindowA("STATIC", "orb6inspect", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
-    const CString exeName = OwnBaseName();
+    const CString exeName = AfxGetModuleBaseName();
     int code = EXCHANGE_NO_HOST;
     if (client.Open(exeName) && client.MapView())
         code = client.Attach("QAORB600", exeName, HandleToULong(hTag));
