@@ -4,6 +4,61 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Splits n interleaved X, Y, Z samples into the three axes and raises each
+// axis maximum to its largest value; NaN never wins (v > m ? v : m, which is
+// also what MAXPS does with v first).
+void Deinterleave(const float* in, size_t n, float* axes[3], float maximum[3])
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time: the de-interleave otherwise costs as much as
+    // the file copies themselves.
+    __m128 mx = _mm_set1_ps(maximum[0]), my = _mm_set1_ps(maximum[1]), mz = _mm_set1_ps(maximum[2]);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 r0 = _mm_loadu_ps(in + 3 * i);      // x0 y0 z0 x1
+        const __m128 r1 = _mm_loadu_ps(in + 3 * i + 4);  // y1 z1 x2 y2
+        const __m128 r2 = _mm_loadu_ps(in + 3 * i + 8);  // z2 x3 y3 z3
+        const __m128 x = _mm_shuffle_ps(_mm_shuffle_ps(r0, r0, _MM_SHUFFLE(3, 3, 0, 0)),
+                                        _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(1, 1, 2, 2)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y = _mm_shuffle_ps(_mm_shuffle_ps(r0, r1, _MM_SHUFFLE(0, 0, 1, 1)),
+                                        _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(2, 2, 3, 3)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 z = _mm_shuffle_ps(_mm_shuffle_ps(r0, r1, _MM_SHUFFLE(1, 1, 2, 2)),
+                                        _mm_shuffle_ps(r2, r2, _MM_SHUFFLE(3, 3, 0, 0)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_ps(axes[0] + i, x);
+        _mm_storeu_ps(axes[1] + i, y);
+        _mm_storeu_ps(axes[2] + i, z);
+        mx = _mm_max_ps(x, mx);
+        my = _mm_max_ps(y, my);
+        mz = _mm_max_ps(z, mz);
+    }
+    const __m128 lanes[3] = {mx, my, mz};
+    for (int a = 0; a < 3; ++a) {
+        float m[4];
+        _mm_storeu_ps(m, lanes[a]);
+        for (float v : m)
+            maximum[a] = v > maximum[a] ? v : maximum[a];
+    }
+#endif
+    for (; i < n; ++i) {
+        for (int a = 0; a < 3; ++a) {
+            const float v = in[3 * i + static_cast<size_t>(a)];
+            axes[a][i] = v;
+            maximum[a] = v > maximum[a] ? v : maximum[a];
+        }
+    }
+}
+
+} // namespace
+
 SignalFileHeader MakeSignalFileHeader(uint64_t sampleCount, int64_t startTime)
 {
     SignalFileHeader h;
@@ -41,17 +96,8 @@ bool SplitRawSignal(IRawSource& raw, uint64_t rawSize, int64_t startTime, IFileS
         const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kRawChunkSamples));
         if (!raw.Read(read.data(), n * kRawSampleBytes))
             return false;
-        for (int a = 0; a < 3; ++a) {
-            const float* in = read.data() + a;
-            float* out = axis[a].data();
-            float m = maximum[a];
-            for (size_t i = 0; i < n; ++i) {
-                const float v = in[3 * i];
-                out[i] = v;
-                m = v > m ? v : m;
-            }
-            maximum[a] = m;
-        }
+        float* out[3] = {axis[0].data(), axis[1].data(), axis[2].data()};
+        Deinterleave(read.data(), n, out, maximum);
         for (int a = 0; a < 3; ++a)
             if (!axes[a]->Append(axis[a].data(), n * sizeof(float)))
                 return false;

@@ -109,9 +109,8 @@ TEST(SignalFile, SplitsTheAxesInChunks)
         EXPECT_EQ(42, int64_t{s.header[a].StartTime});
         EXPECT_EQ(maxima[a], float{s.header[a].Maximum});
         ASSERT_EQ(samples, s.samples[a].size());
-        for (size_t i = 0; i < samples; i += 9973)
-            EXPECT_EQ(xyz[3 * i + static_cast<size_t>(a)], s.samples[a][i]) << i;
-        EXPECT_EQ(xyz[3 * (samples - 1) + static_cast<size_t>(a)], s.samples[a].back());
+        for (size_t i = 0; i < samples; ++i)
+            ASSERT_EQ(xyz[3 * i + static_cast<size_t>(a)], s.samples[a][i]) << i;
     }
 }
 
@@ -130,6 +129,10 @@ TEST(SignalFile, SampleCountsAndMaxima)
         {"11 bytes: no sample", {}, 11, 0, {0, 0, 0}},
         {"all negative", {-1, -2, -3, -0.5f, -0.25f, -0.125f}, 0, 2, {0, 0, 0}},
         {"NaN is no maximum", {nan, 2, nan, 1, nan, -0.0f}, 0, 2, {1, 2, 0}},
+        // Nine samples: two groups of four and one left over.
+        {"NaN and -0 among many", {nan, -1, 1, 1, -0.0f, 2, nan, -2, 3, 2, -0.0f, 4, -0.0f, -3, 5,
+                                   nan, nan, 6, 0.5f, -4, 7, nan, -5, 8, 1.5f, nan, -1},
+         0, 9, {2, 0, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
