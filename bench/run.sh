@@ -18,14 +18,23 @@ ORB_BENCH_FOLDER=$data/DATA "$build/bin/orb_scan_bench" "$@"
 "$build/bin/orb_convert_bench" 3600 9
 
 # The raw split of a 1 GB raw file against a plain copy of it: each reads the
-# file once and writes it once. Peak memory from /usr/bin/time.
+# file once and writes it once. Best of three, each after a sync so that the
+# previous run's writeback does not land on the next; peak memory from
+# /usr/bin/time.
 raw=$build/raw-1g.raw
 [ -f "$raw" ] || head -c 1000000008 /dev/urandom > "$raw"
-cp "$raw" "$build/warm.tmp" && rm -f "$build/warm.tmp"
-t0=$(date +%s.%N); cp "$raw" "$build/copy.tmp"; t1=$(date +%s.%N)
-/usr/bin/time -f "%M" -o "$build/split.rss" "$build/bin/orb_raw_split_bench" "$raw" "$build/split-"
-t2=$(date +%s.%N)
-rm -f "$build/copy.tmp" "$build"/split-?.sig
-awk -v c0="$t0" -v c1="$t1" -v s="$t2" -v rss="$(cat "$build/split.rss")" 'BEGIN {
-    copy = c1 - c0; cut = s - c1
+cat "$raw" > /dev/null
+best_cp=999 best_split=999
+for _ in 1 2 3; do
+    sync
+    t0=$(date +%s.%N); cp "$raw" "$build/copy.tmp"; t1=$(date +%s.%N)
+    rm -f "$build/copy.tmp"; sync
+    t2=$(date +%s.%N)
+    /usr/bin/time -f "%M" -o "$build/split.rss" "$build/bin/orb_raw_split_bench" "$raw" "$build/split-"
+    t3=$(date +%s.%N)
+    rm -f "$build"/split-?.sig
+    best_cp=$(awk -v a="$best_cp" -v b="$(awk -v x="$t0" -v y="$t1" 'BEGIN{print y-x}')" 'BEGIN{print (b<a)?b:a}')
+    best_split=$(awk -v a="$best_split" -v b="$(awk -v x="$t2" -v y="$t3" 'BEGIN{print y-x}')" 'BEGIN{print (b<a)?b:a}')
+done
+awk -v copy="$best_cp" -v cut="$best_split" -v rss="$(cat "$build/split.rss")" 'BEGIN {
     printf "raw split of 1 GB: cp %.2f s, split %.2f s, throughput ratio %.2f (target >= 0.7), peak memory %.1f MB (target < 16)\n", copy, cut, copy / cut, rss / 1024 }'
