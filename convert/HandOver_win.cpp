@@ -133,6 +133,8 @@ bool CHostTransferFile::Create(const char* pszBaseName)
 void* CHostTransferFile::Map(const char* pszBaseName)
 {
     CString name = CString(pszBaseName) + "MAP";
+    // Not every system clears the error of an earlier call on success.
+    ::SetLastError(ERROR_SUCCESS);
     m_hMapping = ::CreateFileMappingA(m_file.Handle(), nullptr, PAGE_READWRITE, 0, 0, name);
     if (m_hMapping && ::GetLastError() == ERROR_ALREADY_EXISTS) {
         // Someone else's object of that name: it does not show our file.
