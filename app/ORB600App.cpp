@@ -2,6 +2,7 @@
 
 #include "app/HostCommandLine.h"
 #include "res/resource.h"
+#include "settings/ZrProfile.h"
 #include "ui/ORB600MainDlg.h"
 
 namespace {
@@ -83,6 +84,7 @@ BOOL CORB600App::RegisterWndClass()
 
 int CORB600App::ExitInstance()
 {
+    m_shellThread.Stop();
     if (m_hLanguageDll) {
         AfxSetResourceHandle(m_hInstance);
         ::FreeLibrary(m_hLanguageDll);
@@ -92,5 +94,7 @@ int CORB600App::ExitInstance()
         ::UnregisterClassA(m_strWndClassName, m_hInstance);
         m_bWndClassRegistered = FALSE;
     }
+    ProfileFlush();
+    ProfileFreeAll();
     return CWinApp::ExitInstance();
 }

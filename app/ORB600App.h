@@ -1,6 +1,7 @@
 // CORB600App: start-up from the host's command line and the exit steps.
 #pragma once
 
+#include "app/ShellThread.h"
 #include "framework/AfxWin.h"
 
 class CORB600App : public CWinApp {
@@ -18,6 +19,7 @@ public:
     HWND m_hHostWnd = nullptr;
     CString m_strClientName;
     int m_nHostInstance = -1;
+    CShellThread m_shellThread;
     BOOL m_bWndClassRegistered = FALSE;
     CString m_strWndClassName;
 

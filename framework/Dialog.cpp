@@ -20,6 +20,64 @@ INT_PTR CDialog::DoModal()
                              &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
+}
+
+HWND CDataExchange::PrepareCtrl(int nIDC)
+{
+    HWND hCtrl = m_pDlgWnd->GetDlgItem(nIDC);
+    if (!hCtrl)
+        m_bFailed = TRUE;
+    return hCtrl;
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.GetSafeHwnd())
+        return;
+    HWND hCtrl = pDX->PrepareCtrl(nIDC);
+    if (hCtrl && !rControl.SubclassWindow(hCtrl))
+        pDX->Fail();
+}
+
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
+{
+    HWND hCtrl = pDX->PrepareCtrl(nIDC);
+    if (!hCtrl)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        AfxGetWindowText(hCtrl, value);
+        return;
+    }
+    LRESULT nIndex = ::SendMessageA(hCtrl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(value.GetString()));
+    if (nIndex != CB_ERR)
+        ::SendMessageA(hCtrl, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+    else
+        ::SetWindowTextA(hCtrl, value);
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    HWND hCtrl = pDX->PrepareCtrl(nIDC);
+    if (!hCtrl)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessageA(hCtrl, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessageA(hCtrl, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -45,13 +45,14 @@ void CWinApp::SetRegistryKey(const char* pszCompany)
     m_strProfileName = m_strAppName;
 }
 
-HKEY CWinApp::OpenSectionKey(const char* pszSection, bool bCreate)
+HKEY CWinApp::OpenSectionKey(const char* pszSection, bool bCreate, bool bWrite)
 {
     CString path = "Software\\" + m_strRegistryKey + "\\" + m_strProfileName + "\\" + pszSection;
     HKEY hKey = nullptr;
     LONG rc = bCreate ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0,
                                           KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr)
-                      : ::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &hKey);
+                      : ::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0,
+                                          bWrite ? KEY_READ | KEY_WRITE : KEY_READ, &hKey);
     return rc == ERROR_SUCCESS ? hKey : nullptr;
 }
 
@@ -124,7 +125,8 @@ BOOL CWinApp::WriteProfileString(const char* pszSection, const char* pszEntry,
     if (m_strRegistryKey.IsEmpty())
         return ::WritePrivateProfileStringA(pszSection, pszEntry, pszValue, m_strProfileName);
 
-    HKEY hKey = OpenSectionKey(pszSection, pszValue != nullptr);
+    // Deleting needs write access too, but must not create the key.
+    HKEY hKey = OpenSectionKey(pszSection, pszValue != nullptr, true);
     if (!hKey)
         return pszValue == nullptr;  // nothing there to delete
     LONG rc;
@@ -136,6 +138,27 @@ BOOL CWinApp::WriteProfileString(const char* pszSection, const char* pszEntry,
         if (rc == ERROR_FILE_NOT_FOUND)
             rc = ERROR_SUCCESS;
     }
+    ::RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::WriteProfileBinary(const char* pszSection, const char* pszEntry, const BYTE* pData,
+                                 UINT nBytes)
+{
+    if (m_strRegistryKey.IsEmpty()) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string text;
+        text.reserve(nBytes * 2);
+        for (UINT i = 0; i < nBytes; ++i) {
+            text += kHex[pData[i] >> 4];
+            text += kHex[pData[i] & 0x0F];
+        }
+        return ::WritePrivateProfileStringA(pszSection, pszEntry, text.c_str(), m_strProfileName);
+    }
+    HKEY hKey = OpenSectionKey(pszSection, true);
+    if (!hKey)
+        return FALSE;
+    LONG rc = ::RegSetValueExA(hKey, pszEntry, 0, REG_BINARY, pData, nBytes);
     ::RegCloseKey(hKey);
     return rc == ERROR_SUCCESS;
 }

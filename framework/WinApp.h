@@ -32,6 +32,9 @@ public:
     BOOL WriteProfileInt(const char* pszSection, const char* pszEntry, int nValue);
     // A null value deletes the entry.
     BOOL WriteProfileString(const char* pszSection, const char* pszEntry, const char* pszValue);
+    // REG_BINARY in the registry; two hexadecimal digits a byte in the INI file.
+    BOOL WriteProfileBinary(const char* pszSection, const char* pszEntry, const BYTE* pData,
+                            UINT nBytes);
 
     HINSTANCE m_hInstance = nullptr;
     CString m_strAppName;      // caption of every message box
@@ -41,7 +44,7 @@ public:
     CWnd* m_pMainWnd = nullptr;  // not owned
 
 private:
-    HKEY OpenSectionKey(const char* pszSection, bool bCreate);
+    HKEY OpenSectionKey(const char* pszSection, bool bCreate, bool bWrite = false);
 };
 
 CWinApp* AfxGetApp();

@@ -19,13 +19,30 @@ public:
     BOOL SubclassWindow(HWND hWnd);
     HWND UnsubclassWindow();
 
+    // Holds a window without subclassing it; its messages do not pass here.
+    void Attach(HWND hWnd) { m_hWnd = hWnd; }
+    HWND Detach()
+    {
+        HWND hWnd = m_hWnd;
+        m_hWnd = nullptr;
+        return hWnd;
+    }
+
+    // Creates a window and subclasses it; FALSE when either fails.
+    BOOL CreateEx(DWORD dwExStyle, const char* pszClassName, const char* pszWindowName,
+                  DWORD dwStyle, const RECT& rect, HWND hParentWnd, UINT nID);
+
     // Attributes
     HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
     HWND GetParent() const { return ::GetParent(m_hWnd); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     void GetWindowText(CString& rString) const;
     void GetWindowRect(RECT* pRect) const { ::GetWindowRect(m_hWnd, pRect); }
     void GetClientRect(RECT* pRect) const { ::GetClientRect(m_hWnd, pRect); }
+    // A child's window rectangle in this window's client coordinates.
+    void GetChildRect(HWND hChild, RECT* pRect) const;
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
 
     // Operations
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
@@ -35,7 +52,17 @@ public:
     {
         return ::SetWindowPos(m_hWnd, hInsertAfter, x, y, cx, cy, nFlags);
     }
+    void ModifyStyle(DWORD dwRemove, DWORD dwAdd);
     void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    // Over the owner when it is visible and not minimised, else on the
+    // work area of the monitor the window is on.
+    void CenterWindow();
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse)
+    {
+        return ::SetTimer(m_hWnd, nIDEvent, nElapse, nullptr);
+    }
+    BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
         return ::SendMessageA(m_hWnd, message, wParam, lParam);
@@ -52,6 +79,9 @@ public:
 protected:
     // One switch per class over the messages it handles; the rest goes to the base.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // A notification this window sent to its parent, handed back to it first;
+    // TRUE with *pResult when handled, so the parent does not see it.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // The window's own procedure from before the subclassing.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -59,4 +89,23 @@ protected:
 
 private:
     WNDPROC m_pfnSuper = nullptr;
+};
+
+// The text of any window.
+void AfxGetWindowText(HWND hWnd, CString& rString);
+
+// A window class of the framework's own for plain child windows: the system's
+// default procedure, arrow cursor, no background.
+const char* AfxDefaultWndClass();
+
+// The wait cursor while the object lives.
+class CWaitCursor {
+public:
+    CWaitCursor() : m_hPrevious(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
+    ~CWaitCursor() { ::SetCursor(m_hPrevious); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    HCURSOR m_hPrevious;
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, then runs the tool's main job: the stand-in host qax4sim starts the
-# import tool from its own folder. With a display you work the tool yourself;
-# without one it runs on a virtual display, a screenshot is saved and the
-# dialog is closed again.
+# import tool from its own folder, with a generated meter folder listed. With
+# a display you work the tool yourself; without one it runs on a virtual
+# display, a screenshot is saved and the dialog is closed again.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -20,6 +20,13 @@ mkdir -p "$stage"
 for f in qax4sim.exe QAXR.DLL QAXORB600.exe QAXORB600_GER.DLL; do
     cp "$BUILD/win64/bin/$f" "$stage/"
 done
+
+# A folder as the meter writes it, and the tool's settings pointing at it, so
+# the dialog opens with measurements listed. The profile is named by string
+# 2021 of the stand-in host's resource library.
+meter=$(python3 "$ROOT/scripts/make_meter_folder.py" realistic "$stage/meter" --count 12 --size-kb 256)
+"$WINE" reg add 'HKCU\Software\Tarnwell\QAX4 Simulator\ORB600Import' /v LastFolder \
+    /d "Z:${meter//\//\\}\\" /f >/dev/null 2>&1
 
 if [ "$interactive" = yes ]; then
     say "starting the stand-in host on $DISPLAY; close the import dialog to end"

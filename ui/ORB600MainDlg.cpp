@@ -1,7 +1,252 @@
 #include "ORB600MainDlg.h"
 
+#include "app/ShellThread.h"
 #include "res/resource.h"
+#include "settings/ZrProfile.h"
 
-CORB600MainDlg::CORB600MainDlg(HWND hParentWnd) : CDialog(IDD_ORB600_DIALOG, hParentWnd)
+#include <algorithm>
+
+namespace {
+
+const char kSection[] = "ORB600Import";
+const int kHistorySize = 10;
+const UINT_PTR kFirstScanTimer = 1;
+const UINT kFirstScanDelay = 50; // ms: the dialog shows before the first scan
+const DWORD_PTR kCurrentFolderData = 1;
+
+CString UsedFolderName(int i)
 {
+    CString name;
+    name.Format("UsedFolder%d", i);
+    return name;
+}
+
+} // namespace
+
+CORB600MainDlg::CORB600MainDlg(HWND hParentWnd) : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd)
+{
+}
+
+void CORB600MainDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, IDC_MEAS_LIST, m_listMeas);
+    DDX_Control(pDX, IDC_PROGRESS, m_progress);
+    DDX_CBString(pDX, IDC_FOLDER, m_strFolder);
+    DDX_Check(pDX, IDC_IMPORT_RAW, m_bImportRaw);
+}
+
+BOOL CORB600MainDlg::OnInitDialog()
+{
+    const struct {
+        int nID;
+        int nFlags;
+    } layout[] = {
+        {IDC_FOLDER_LABEL, RSZ_LEFT | RSZ_TOP},
+        {IDC_FOLDER, RSZ_LEFT | RSZ_RIGHT | RSZ_TOP},
+        {IDC_BROWSE, RSZ_RIGHT | RSZ_TOP},
+        {IDC_MEAS_LIST, RSZ_LEFT | RSZ_RIGHT | RSZ_TOP | RSZ_BOTTOM},
+        {IDC_PROGRESS, RSZ_LEFT | RSZ_BOTTOM},
+        {IDCANCEL, RSZ_RIGHT | RSZ_BOTTOM},
+        {IDC_IMPORT, RSZ_LEFT | RSZ_BOTTOM | RSZ_HCENTER},
+        {IDC_IMPORT_RAW, RSZ_LEFT | RSZ_BOTTOM | RSZ_HCENTER},
+        {IDC_EMPTY_NOTICE, RSZ_LEFT | RSZ_RIGHT | RSZ_TOP | RSZ_BOTTOM},
+    };
+    for (const auto& control : layout)
+        m_arrControls.push_back(std::make_unique<CZrResizingControl>(control.nID, control.nFlags));
+
+    CZrResizingDialog::OnInitDialog();
+    m_comboFolder.Attach(GetDlgItem(IDC_FOLDER));
+
+    m_bImportRaw = ProfileReadInt(kSection, "Raw", 1) != 0 ? 1 : 0;
+    m_listMeas.InitColumns();
+    m_strFolder = ProfileReadString(kSection, "LastFolder");
+
+    m_arrUsedFolders.assign(kHistorySize, CString());
+    for (int i = 0; i < kHistorySize; ++i) {
+        m_arrUsedFolders[i] = ProfileReadString(kSection, UsedFolderName(i));
+        if (m_arrUsedFolders[i].IsEmpty())
+            break;
+        m_comboFolder.AddString(m_arrUsedFolders[i]);
+    }
+    if (!m_strFolder.IsEmpty() && m_comboFolder.FindStringExact(-1, m_strFolder) == CB_ERR) {
+        int nIndex = m_comboFolder.InsertString(0, m_strFolder);
+        m_comboFolder.SetItemData(nIndex, 0);
+    }
+
+    // The template size is the least the stored size can be.
+    RECT rc;
+    GetWindowRect(&rc);
+    int w0 = rc.right - rc.left, h0 = rc.bottom - rc.top;
+    int w = std::max(ProfileReadInt(kSection, "Width", w0), w0);
+    int h = std::max(ProfileReadInt(kSection, "Height", h0), h0);
+    // Twice, so that a size equal to the template's still lays out the controls.
+    const UINT nFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(nullptr, 0, 0, w - 1, h, nFlags);
+    SetWindowPos(nullptr, 0, 0, w, h, nFlags);
+    CenterWindow();
+
+    UpdateControls();
+    UpdateData(FALSE);
+    SetTimer(kFirstScanTimer, kFirstScanDelay);
+    return TRUE;
+}
+
+LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_IMPORT:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                OnImportSelected();
+                return 0;
+            }
+            break;
+        case IDC_FOLDER:
+            if (HIWORD(wParam) == CBN_SELCHANGE) {
+                OnFolderSelChange();
+                return 0;
+            }
+            if (HIWORD(wParam) == CBN_KILLFOCUS) {
+                OnFolderKillFocus();
+                return 0;
+            }
+            break;
+        case IDC_BROWSE:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                OnBrowse();
+                return 0;
+            }
+            break;
+        }
+        break;
+    case UWM_CHECKS_CHANGED:
+        return OnChecksChanged(wParam);
+    case WM_TIMER:
+        if (wParam == kFirstScanTimer) {
+            OnTimer(wParam);
+            return 0;
+        }
+        break;
+    case WM_SIZE: {
+        LRESULT result = CZrResizingDialog::WindowProc(message, wParam, lParam);
+        OnSize();
+        return result;
+    }
+    }
+    return CZrResizingDialog::WindowProc(message, wParam, lParam);
+}
+
+void CORB600MainDlg::OnImportSelected()
+{
+    // The import run comes with the hand-over module.
+}
+
+void CORB600MainDlg::ScanFolder()
+{
+    m_listMeas.ScanFolder(m_progress, m_strFolder);
+}
+
+void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    KillTimer(nIDEvent);
+    if (m_strFolder.IsEmpty())
+        return;
+    ScanFolder();
+    UpdateControls();
+}
+
+void CORB600MainDlg::OnFolderSelChange()
+{
+    if (!UpdateData(TRUE))
+        return;
+    int nIndex = m_comboFolder.GetCurSel();
+    if (nIndex == CB_ERR)
+        return;
+    m_comboFolder.GetLBText(nIndex, m_strFolder);
+    UpdateData(FALSE);
+    ScanFolder();
+    UpdateControls();
+}
+
+void CORB600MainDlg::OnBrowse()
+{
+    if (!UpdateData(TRUE))
+        return;
+    CString strChosen = m_strFolder;
+    if (!BrowseForFolder(m_hWnd, strChosen) || strChosen.CompareNoCase(m_strFolder) == 0)
+        return;
+    m_strFolder = strChosen;
+    UpdateData(FALSE);
+    ScanFolder();
+    UpdateControls();
+    UpdateCurrentFolderEntry();
+    UpdateData(FALSE);
+}
+
+void CORB600MainDlg::OnFolderKillFocus()
+{
+    CString strPrevious = m_strFolder;
+    if (!UpdateData(TRUE))
+        return;
+    if (m_strFolder.CompareNoCase(strPrevious) == 0)
+        return;
+    ScanFolder();
+    UpdateControls();
+    UpdateCurrentFolderEntry();
+    UpdateData(FALSE);
+}
+
+void CORB600MainDlg::UpdateCurrentFolderEntry()
+{
+    if (m_comboFolder.GetCount() > 0 && m_comboFolder.GetItemData(0) != 0)
+        m_comboFolder.DeleteString(0);
+    if (m_comboFolder.FindStringExact(-1, m_strFolder) == CB_ERR) {
+        int nIndex = m_comboFolder.InsertString(0, m_strFolder);
+        m_comboFolder.SetItemData(nIndex, kCurrentFolderData);
+    }
+}
+
+void CORB600MainDlg::UpdateControls()
+{
+    std::vector<int> arrChecked;
+    m_listMeas.GetCheckedRecords(arrChecked);
+    BOOL bRawFound = FALSE;
+    for (int nRecord : arrChecked) {
+        const CORB600Json* pRecord = m_listMeas.GetRecord(nRecord);
+        if (pRecord && pRecord->m_nRawState == 1)
+            bRawFound = TRUE;
+    }
+    ::EnableWindow(GetDlgItem(IDC_IMPORT), !arrChecked.empty());
+    ::EnableWindow(GetDlgItem(IDC_IMPORT_RAW), bRawFound);
+
+    HWND hNotice = GetDlgItem(IDC_EMPTY_NOTICE);
+    ::ShowWindow(hNotice, m_listMeas.GetItemCount() == 0 ? SW_SHOW : SW_HIDE);
+    ::SetWindowPos(hNotice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::InvalidateRect(hNotice, nullptr, TRUE);
+}
+
+LRESULT CORB600MainDlg::OnChecksChanged(WPARAM wParam)
+{
+    if (wParam == 1)
+        UpdateControls();
+    return 0;
+}
+
+void CORB600MainDlg::OnSize()
+{
+    if (!GetDlgItem(IDCANCEL))
+        return;
+    RECT rc;
+    GetWindowRect(&rc);
+    ProfileWriteInt(kSection, "Width", rc.right - rc.left);
+    ProfileWriteInt(kSection, "Height", rc.bottom - rc.top);
+    ::InvalidateRect(GetDlgItem(IDC_EMPTY_NOTICE), nullptr, TRUE);
+}
+
+void CORB600MainDlg::OnCancel()
+{
+    if (UpdateData(TRUE))
+        ProfileWriteInt(kSection, "Raw", m_bImportRaw);
+    EndDialog(IDCANCEL);
 }

@@ -1,13 +1,45 @@
 // CORB600MainDlg: the import dialog, the tool's only window.
 #pragma once
 
-#include "framework/AfxWin.h"
+#include "ORB600FileListCtrl.h"
+#include "ZrResizingDialog.h"
 
-class CORB600MainDlg : public CDialog {
+#include <vector>
+
+class CORB600MainDlg : public CZrResizingDialog {
 public:
     explicit CORB600MainDlg(HWND hParentWnd);
 
+    CORB600FileListCtrl m_listMeas;
+    CString m_strFolder;                   // exchanged with the folder field
+    std::vector<CString> m_arrUsedFolders; // most recent first; 10 entries, empty where unused
+    CProgressCtrl m_progress;
+    int m_bImportRaw = 0; // 0 or 1: hand over raw signals
+
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     // Enter neither closes the dialog nor presses a button.
     void OnOK() override {}
+    void OnCancel() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void OnImportSelected();
+    void OnFolderSelChange();
+    void OnBrowse();
+    void OnFolderKillFocus();
+    LRESULT OnChecksChanged(WPARAM wParam);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSize();
+
+    void ScanFolder();
+    // Enables the import controls for what is ticked and shows the notice
+    // over an empty list.
+    void UpdateControls();
+    // The one combo entry (item data 1) that stands for a browsed or typed
+    // folder outside the history.
+    void UpdateCurrentFolderEntry();
+
+private:
+    CComboBox m_comboFolder;
 };

@@ -1,0 +1,194 @@
+#include "ShellThread.h"
+
+#include "app/ORB600App.h"
+
+#include <commctrl.h>
+
+namespace {
+
+const UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
+const UINT kBrowseTitleId = 220;
+
+BOOL CALLBACK FindTree(HWND hWnd, LPARAM lParam)
+{
+    char name[32];
+    if (::GetClassNameA(hWnd, name, sizeof(name)) && lstrcmpiA(name, WC_TREEVIEWA) == 0) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void CShellThread::OnThreadStart()
+{
+    m_bComInitialized = SUCCEEDED(::CoInitialize(nullptr));
+}
+
+void CShellThread::OnThreadExit()
+{
+    if (m_bComInitialized)
+        ::CoUninitialize();
+    m_bComInitialized = FALSE;
+}
+
+void CShellThread::OnThreadWork()
+{
+    const LONG nRequest = m_lRequested.load();
+    if (nRequest == m_lFinished.load())
+        return; // woken without a request
+    m_lBusy.exchange(1);
+    m_lTaken.exchange(nRequest);
+
+    CString strInitial = m_strPath;
+    CString strTitle;
+    strTitle.LoadString(m_nTitleId);
+    CZrBrowseForFolder browser(m_hMainWnd, strTitle);
+    browser.Info().ulFlags = kBrowseFlags;
+    browser.Info().hwndOwner = m_hOwnerWnd;
+    m_bResult = browser.Browse(strInitial);
+    if (m_bResult) {
+        CString strPath = browser.GetPath();
+        if (!strPath.IsEmpty() && strPath.ReverseFind('\\') != strPath.GetLength() - 1)
+            strPath += '\\';
+        m_strPath = strPath;
+    }
+
+    m_lBusy.exchange(0);
+    m_lFinished.exchange(nRequest);
+}
+
+CZrBrowseForFolder::CZrBrowseForFolder(HWND hOwnerWnd, const char* pszTitle)
+    : m_strTitle(pszTitle), m_bi()
+{
+    m_szPath[0] = '\0';
+    m_bi.hwndOwner = hOwnerWnd;
+    m_bi.pidlRoot = nullptr;
+    m_bi.pszDisplayName = m_szPath;
+    m_bi.lpszTitle = m_strTitle.GetString();
+    m_bi.lpfn = &CZrBrowseForFolder::BrowseCallback;
+    m_bi.lParam = reinterpret_cast<LPARAM>(this);
+}
+
+BOOL CZrBrowseForFolder::Browse(const char* pszInitialFolder)
+{
+    ::lstrcpynA(m_szPath, pszInitialFolder ? pszInitialFolder : "", MAX_PATH);
+    m_strInitialFolder = pszInitialFolder;
+
+    PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderA(&m_bi);
+    if (!pidl) {
+        m_hDialog = nullptr;
+        return FALSE;
+    }
+    BOOL bResult = ::SHGetPathFromIDListA(pidl, m_szPath);
+    IMalloc* pMalloc = nullptr;
+    if (SUCCEEDED(::SHGetMalloc(&pMalloc))) {
+        pMalloc->Free(pidl);
+        pMalloc->Release();
+    }
+    m_hDialog = nullptr;
+    return bResult;
+}
+
+int CALLBACK CZrBrowseForFolder::BrowseCallback(HWND hWnd, UINT message, LPARAM lParam,
+                                                LPARAM lpData)
+{
+    CZrBrowseForFolder* pThis = reinterpret_cast<CZrBrowseForFolder*>(lpData);
+    pThis->m_hDialog = hWnd;
+    if (message == BFFM_INITIALIZED)
+        pThis->OnInitialized();
+    else if (message == BFFM_SELCHANGED)
+        pThis->OnSelChanged(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
+    return 0;
+}
+
+void CZrBrowseForFolder::OnInitialized()
+{
+    if (m_strInitialFolder.IsEmpty())
+        return;
+    const LPARAM lFolder = reinterpret_cast<LPARAM>(m_strInitialFolder.GetString());
+    ::SendMessageA(m_hDialog, BFFM_SETSELECTIONA, TRUE, lFolder);
+    // Selected once more after the tree has settled, so that it also scrolls there.
+    ::Sleep(500);
+    ::PostMessageA(m_hDialog, BFFM_SETSELECTIONA, TRUE, lFolder);
+    ::SendMessageA(m_hDialog, BFFM_SETSTATUSTEXTA, 0, lFolder);
+}
+
+void CZrBrowseForFolder::OnSelChanged(PCIDLIST_ABSOLUTE pidl)
+{
+    if (!pidl || !::SHGetPathFromIDListA(pidl, m_szPath))
+        m_szPath[0] = '\0';
+    ::SendMessageA(m_hDialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(m_szPath));
+
+    HWND hTree = nullptr;
+    ::EnumChildWindows(m_hDialog, &FindTree, reinterpret_cast<LPARAM>(&hTree));
+    if (hTree) {
+        LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        if (hItem)
+            ::SendMessageA(hTree, TVM_ENSUREVISIBLE, 0, hItem);
+    }
+}
+
+BOOL BrowseForFolder(HWND hOwnerWnd, CString& rFolder)
+{
+    CWinApp* pApp = AfxGetApp();
+    CShellThread& thread = static_cast<CORB600App*>(pApp)->m_shellThread;
+    CWnd* pMainWnd = pApp->m_pMainWnd;
+    if (!thread.IsRunning()) {
+        thread.m_hMainWnd = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+        // Without a worker nobody would ever finish the request.
+        if (!thread.Start(INFINITE))
+            return FALSE;
+    }
+
+    if (pMainWnd)
+        pMainWnd->EnableWindow(FALSE);
+    thread.m_bResult = FALSE;
+    thread.m_strPath = rFolder;
+    thread.m_nTitleId = kBrowseTitleId;
+    thread.m_hOwnerWnd = hOwnerWnd;
+    const LONG nRequest = thread.m_lRequested.load() + 1;
+    thread.m_lRequested.exchange(nRequest);
+    thread.Wake();
+
+    while (thread.m_lTaken.load() != nRequest && thread.m_lFinished.load() != nRequest)
+        ::Sleep(1);
+    while (thread.m_lFinished.load() != nRequest) {
+        PumpWaitingMessages();
+        // Wakes at once for a message, so dispatching is not delayed; the
+        // time-out only bounds how late the end of the request is seen.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+
+    if (pMainWnd)
+        pMainWnd->EnableWindow(TRUE);
+    if (thread.m_bResult)
+        rFolder = thread.m_strPath;
+    return thread.m_bResult;
+}
+
+void PumpWaitingMessages()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (msg.message == WM_USER + 1 && msg.wParam == 100) {
+            ::PeekMessageA(&msg, msg.hwnd, WM_USER + 1, WM_USER + 1, PM_REMOVE);
+            return;
+        }
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            return;
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(0);
+            return;
+        }
+        // The main window's keyboard handling, as its modal loop would do it.
+        CWnd* pMainWnd = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+        HWND hMain = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+        if (hMain && (msg.hwnd == hMain || ::IsChild(hMain, msg.hwnd)) &&
+            ::IsDialogMessageA(hMain, &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}

@@ -1,0 +1,73 @@
+// The folder picker: the shell's folder browser shown on a worker thread of
+// its own while the main thread keeps dispatching its messages.
+#pragma once
+
+#include "ThinThread.h"
+#include "framework/AfxString.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <atomic>
+
+// Serves one browse request per wake-up; COM stays initialised between them.
+class CShellThread : public CThinThread {
+public:
+    std::atomic<LONG> m_lBusy{0}; // 1 while the worker serves a request
+    CString m_strPath;            // in: folder to preselect; out: the chosen folder
+    BOOL m_bResult = FALSE;
+    HWND m_hMainWnd = nullptr; // the application's main window when started
+    HWND m_hOwnerWnd = nullptr;
+    UINT m_nTitleId = 0;
+
+    // Request numbers: the main thread counts what it asked for, the worker
+    // notes what it took up and what it finished, so neither event can be
+    // missed however fast the worker is.
+    std::atomic<LONG> m_lRequested{0};
+    std::atomic<LONG> m_lTaken{0};
+    std::atomic<LONG> m_lFinished{0};
+
+protected:
+    void OnThreadStart() override;
+    void OnThreadWork() override;
+    void OnThreadExit() override;
+
+private:
+    BOOL m_bComInitialized = FALSE;
+};
+
+// Wrapper of the shell's folder browser; one object per browse.
+class CZrBrowseForFolder : public CObject {
+public:
+    CZrBrowseForFolder(HWND hOwnerWnd, const char* pszTitle);
+
+    // TRUE when the user confirmed a file-system folder.
+    BOOL Browse(const char* pszInitialFolder);
+    CString GetPath() const { return CString(m_szPath); }
+
+    // The caller sets the flags and may change the owner.
+    BROWSEINFOA& Info() { return m_bi; }
+
+protected:
+    virtual void OnInitialized();
+    virtual void OnSelChanged(PCIDLIST_ABSOLUTE pidl);
+
+    static int CALLBACK BrowseCallback(HWND hWnd, UINT message, LPARAM lParam, LPARAM lpData);
+
+    CString m_strTitle;
+    BROWSEINFOA m_bi; // points into this object
+    char m_szPath[MAX_PATH];
+    CString m_strInitialFolder;
+    HWND m_hDialog = nullptr; // the open browse dialog, null outside Browse
+};
+
+// Shows the folder browser owned by hOwnerWnd, preselecting rFolder, with the
+// application's main window disabled meanwhile. TRUE puts the chosen folder,
+// ending with a backslash, into rFolder; FALSE leaves it unchanged.
+BOOL BrowseForFolder(HWND hOwnerWnd, CString& rFolder);
+
+// Dispatches the messages waiting in this thread's queue. A WM_USER+1 with
+// wParam 100 at the front is removed undispatched and ends the pass; a quit
+// request is posted again so that the caller's loop still sees it.
+void PumpWaitingMessages();

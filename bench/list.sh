@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fills and sorts the measurement list with 2000 records and compares it with
+# the folder scan of the same records, under wine64 on a virtual display.
+#   bench/list.sh [COUNT]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+count=${1:-2000}
+cmake --build "$BUILD/win64" --target list_bench >/dev/null
+data=$BUILD/bench-list-$count
+if [ ! -f "$data/DATA/M$(printf %04d "$count").orb6" ]; then
+    rm -rf "$data"
+    python3 "$ROOT/scripts/make_meter_folder.py" realistic "$data" --count "$count" --size-kb 16 >/dev/null
+fi
+ensure_display private
+prepare_prefix
+"$WINE" "$BUILD/win64/bin/list_bench.exe" "Z:${data//\//\\}\\DATA\\" 5

@@ -1,0 +1,406 @@
+// The import dialog as a user meets it: settings at start and exit, the
+// folder field with its history, browsing, scanning, resizing.
+
+#include "UiHarness.h"
+#include "resource.h"
+#include "settings/ZrProfile.h"
+
+namespace {
+
+const char kSection[] = "ORB600Import";
+
+bool Enabled(HWND hDlg, int id)
+{
+    return ::IsWindowEnabled(::GetDlgItem(hDlg, id)) != FALSE;
+}
+
+bool Visible(HWND hDlg, int id)
+{
+    return ::IsWindowVisible(::GetDlgItem(hDlg, id)) != FALSE;
+}
+
+int ItemCount(HWND hDlg)
+{
+    return static_cast<int>(::SendDlgItemMessageA(hDlg, IDC_MEAS_LIST, LVM_GETITEMCOUNT, 0, 0));
+}
+
+// Types a folder into the field and leaves it.
+void TypeFolder(HWND hDlg, const std::string& folder)
+{
+    HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+    ::SetWindowTextA(hCombo, folder.c_str());
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_KILLFOCUS),
+                   reinterpret_cast<LPARAM>(hCombo));
+}
+
+void ChooseFromList(HWND hDlg, int index)
+{
+    HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+    ::SendMessageA(hCombo, CB_SETCURSEL, index, 0);
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(hCombo));
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> Items(std::initializer_list<std::string> items)
+{
+    return std::vector<std::string>(items);
+}
+
+// Answers the next folder browser with a folder (or cancels it when empty).
+struct BrowseAnswer {
+    std::string folder;
+    int ticks = 0;
+    bool answered = false;
+};
+BrowseAnswer* s_pAnswer = nullptr;
+HWND s_hBrowseOwner = nullptr;
+const int kBrowseStatusLine = 0x3743;
+
+bool SameFolder(std::string a, std::string b)
+{
+    for (std::string* s : {&a, &b})
+        if (!s->empty() && s->back() == '\\')
+            s->pop_back();
+    return _stricmp(a.c_str(), b.c_str()) == 0;
+}
+
+BOOL CALLBACK AnswerBrowser(HWND hWnd, LPARAM)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    char cls[32] = "";
+    ::GetClassNameA(hWnd, cls, sizeof(cls));
+    if (pid != ::GetCurrentProcessId() || std::string(cls) != "#32770" ||
+        !::IsWindowVisible(hWnd) || ::GetWindow(hWnd, GW_OWNER) != s_hBrowseOwner)
+        return TRUE;
+    if (s_pAnswer->folder.empty()) {
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        s_pAnswer->answered = true;
+        return FALSE;
+    }
+    // The browser selects its initial folder once more after it opened:
+    // select until the status line shows the choice, as a user would see it.
+    if (!SameFolder(WindowText(::GetDlgItem(hWnd, kBrowseStatusLine)), s_pAnswer->folder)) {
+        if (s_pAnswer->ticks++ % 10 == 0)
+            ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE,
+                           reinterpret_cast<LPARAM>(s_pAnswer->folder.c_str()));
+        return FALSE;
+    }
+    ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    s_pAnswer->answered = true;
+    return FALSE;
+}
+
+void CALLBACK LookForBrowser(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (s_pAnswer->answered)
+        return;
+    ::EnumWindows(&AnswerBrowser, 0);
+    if (s_pAnswer->answered)
+        ::KillTimer(nullptr, nID);
+}
+
+// Presses "&Browse..." and answers the browser as a user would.
+bool Browse(HWND hDlg, const std::string& folder)
+{
+    BrowseAnswer answer;
+    answer.folder = folder;
+    s_pAnswer = &answer;
+    s_hBrowseOwner = hDlg;
+    UINT_PTR nID = ::SetTimer(nullptr, 0, 100, &LookForBrowser);
+    ::SendMessageA(::GetDlgItem(hDlg, IDC_BROWSE), BM_CLICK, 0, 0);
+    ::KillTimer(nullptr, nID);
+    s_pAnswer = nullptr;
+    return answer.answered;
+}
+
+} // namespace
+
+using ImportDialog = UiTest;
+
+TEST_F(ImportDialog, FirstRunWithoutSettings)
+{
+    CORB600MainDlg dlg(m_hHost);
+    INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
+        // The first scan's timer has nothing to scan.
+        PumpUntil([] { return false; }, 300);
+        EXPECT_EQ("", WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
+        EXPECT_TRUE(ComboItems(::GetDlgItem(hDlg, IDC_FOLDER)).empty());
+        EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(hDlg, IDC_IMPORT_RAW));
+        EXPECT_FALSE(Enabled(hDlg, IDC_IMPORT_RAW));
+        EXPECT_FALSE(Enabled(hDlg, IDC_IMPORT));
+        EXPECT_TRUE(Visible(hDlg, IDC_EMPTY_NOTICE));
+        EXPECT_FALSE(Visible(hDlg, IDC_PROGRESS));
+        EXPECT_EQ(0, ItemCount(hDlg));
+        EXPECT_EQ(10u, dlg.m_arrUsedFolders.size());
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    ExitTool();
+    EXPECT_EQ(1, RegInt(kSection, "Raw"));
+    EXPECT_EQ("<absent>", RegText(kSection, "LastFolder"));
+}
+
+TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
+{
+    TempFolder temp;
+    const std::string a = temp.Sub("A"), b = temp.Sub("B"), d = temp.Sub("D");
+    const std::string last = temp.Sub("Last"), x = temp.Sub("X"), y = temp.Sub("Y");
+    WriteMeas(a, {"a1.orb6"});
+    WriteMeas(a, {"a2.orb6"});
+    WriteMeas(last, {"l1.orb6"});
+    WriteMeas(x, {"x1.orb6"});
+    SetRegText(kSection, "UsedFolder0", a.c_str());
+    SetRegText(kSection, "UsedFolder1", b.c_str());
+    SetRegText(kSection, "UsedFolder2", "");
+    SetRegText(kSection, "UsedFolder3", d.c_str());
+    SetRegText(kSection, "LastFolder", last.c_str());
+
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        // D stands after the first empty entry: never read.
+        EXPECT_EQ(Items({last + "#0", a + "#0", b + "#0"}), ComboItems(hCombo));
+        EXPECT_EQ("", dlg.m_arrUsedFolders[3].str());
+        EXPECT_EQ(last, WindowText(hCombo));
+        FirstScan(hDlg);
+        EXPECT_EQ(1, ItemCount(hDlg));
+
+        struct Step {
+            std::string typed;
+            int items;
+            std::vector<std::string> combo;
+        } steps[] = {
+            {x, 1, {x + "#1", last + "#0", a + "#0", b + "#0"}},
+            {y, 0, {y + "#1", last + "#0", a + "#0", b + "#0"}},
+            // In the history in another letter case: rescanned, no new entry.
+            {Upper(a), 2, {last + "#0", a + "#0", b + "#0"}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.typed);
+            TypeFolder(hDlg, step.typed);
+            EXPECT_EQ(step.items, ItemCount(hDlg));
+            EXPECT_EQ(step.combo, ComboItems(hCombo));
+            EXPECT_EQ(step.items == 0, Visible(hDlg, IDC_EMPTY_NOTICE));
+        }
+    });
+}
+
+TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
+{
+    TempFolder temp;
+    const std::string f = temp.Sub("F");
+    WriteMeas(f, {"m1.orb6"});
+    SetRegText(kSection, "UsedFolder0", f.c_str());
+    SetRegText(kSection, "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        FirstScan(hDlg);
+        ASSERT_EQ(1, ItemCount(hDlg));
+        WriteMeas(f, {"m2.orb6"});
+
+        // Leaving the field unchanged, or changed only in letter case.
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(hCombo));
+        TypeFolder(hDlg, Upper(f));
+        EXPECT_EQ(1, ItemCount(hDlg));
+
+        // Choosing the current folder from the list scans it again.
+        ChooseFromList(hDlg, 0);
+        EXPECT_EQ(2, ItemCount(hDlg));
+        EXPECT_EQ(Items({f + "#0"}), ComboItems(hCombo));
+    });
+}
+
+TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
+{
+    TempFolder temp;
+    const std::string last = temp.Sub("Last"), x = temp.Sub("X"), y = temp.Sub("Y");
+    WriteMeas(x, {"x1.orb6"});
+    WriteMeas(y, {"y1.orb6"});
+    WriteMeas(y, {"y2.orb6"});
+    SetRegText(kSection, "LastFolder", last.c_str());
+
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        FirstScan(hDlg);
+        struct Step {
+            std::string chosen; // empty: cancel
+            std::string folder;
+            int items;
+            std::vector<std::string> combo;
+        } steps[] = {
+            {x, x, 1, {x + "#1", last + "#0"}},
+            {y, y, 2, {y + "#1", last + "#0"}},
+            {"", y, 2, {y + "#1", last + "#0"}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE("browse to [" + step.chosen + "]");
+            ASSERT_TRUE(Browse(hDlg, step.chosen));
+            EXPECT_TRUE(::IsWindowEnabled(hDlg));
+            EXPECT_EQ(step.folder, WindowText(hCombo));
+            EXPECT_EQ(step.items, ItemCount(hDlg));
+            EXPECT_EQ(step.combo, ComboItems(hCombo));
+        }
+    });
+}
+
+TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
+{
+    CORB600MainDlg dlg(m_hHost);
+    bool stillOpenAfterEnter = false;
+    INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
+        ::CheckDlgButton(hDlg, IDC_IMPORT_RAW, BST_UNCHECKED);
+        HWND hFocus = ::GetDlgItem(hDlg, IDC_BROWSE);
+        ::SetFocus(hFocus);
+        ::PostMessageA(hFocus, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        ::PostMessageA(hFocus, WM_KEYUP, VK_RETURN, 0xC01C0001);
+        PumpUntil([] { return false; }, 200);
+        stillOpenAfterEnter = ::IsWindowVisible(hDlg) != FALSE;
+        ::PostMessageA(hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        ::PostMessageA(hFocus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        PumpUntil([&] { return !::IsWindow(hDlg); }, 5000);
+    });
+    EXPECT_TRUE(stillOpenAfterEnter);
+    EXPECT_EQ(IDCANCEL, result);
+    ExitTool();
+    EXPECT_EQ(0, RegInt(kSection, "Raw"));
+}
+
+TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
+{
+    TempFolder temp;
+    const std::string f = temp.Sub("F");
+    WriteMeas(f, {"a.orb6"});
+    WriteFile(f + "b.orb6", "this is not JSON");
+    WriteMeas(f, {"c.orb6"});
+    WriteFile(f + "d.orb6", "{\"Header\":{}}"); // not a measurement: skipped silently
+    SetRegText(kSection, "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        std::vector<std::string> boxes = CollectMessageBoxes([&] { FirstScan(hDlg); });
+        EXPECT_EQ(Items({"ORB600 Import|QAX4 ORB600|Parse error"}), boxes);
+        EXPECT_EQ(Items({"c.orb6", "a.orb6"}), ColumnTexts(::GetDlgItem(hDlg, IDC_MEAS_LIST), 0));
+        EXPECT_FALSE(Visible(hDlg, IDC_EMPTY_NOTICE));
+        EXPECT_FALSE(Visible(hDlg, IDC_PROGRESS));
+
+        // A folder that is not there: an empty list, no message.
+        boxes = CollectMessageBoxes([&] { TypeFolder(hDlg, temp.Path() + "missing\\"); });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(0, ItemCount(hDlg));
+        EXPECT_TRUE(Visible(hDlg, IDC_EMPTY_NOTICE));
+        EXPECT_FALSE(Enabled(hDlg, IDC_IMPORT));
+    });
+}
+
+TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
+{
+    struct Expect {
+        int id;
+        int dx, dy, dw, dh;
+    } expected[] = {
+        {IDC_FOLDER_LABEL, 0, 0, 0, 0},    {IDC_FOLDER, 0, 0, 100, 0},
+        {IDC_BROWSE, 100, 0, 0, 0},        {IDC_MEAS_LIST, 0, 0, 100, 50},
+        {IDC_PROGRESS, 0, 50, 0, 0},       {IDCANCEL, 100, 50, 0, 0},
+        {IDC_IMPORT, 50, 50, 0, 0},        {IDC_IMPORT_RAW, 50, 50, 0, 0},
+        {IDC_EMPTY_NOTICE, 0, 0, 100, 50},
+    };
+    RECT rcTemplate = {};
+    {
+        CORB600MainDlg dlg(m_hHost);
+        RunDialog(dlg, [&](HWND hDlg) {
+            ::GetWindowRect(hDlg, &rcTemplate);
+            RECT before[9];
+            for (int i = 0; i < 9; ++i)
+                before[i] = ChildRect(hDlg, expected[i].id);
+            ::SetWindowPos(hDlg, nullptr, 0, 0, rcTemplate.right - rcTemplate.left + 100,
+                           rcTemplate.bottom - rcTemplate.top + 50, SWP_NOMOVE | SWP_NOZORDER);
+            // Stored at the exit, not before.
+            EXPECT_EQ(-1, RegInt(kSection, "Width"));
+            for (int i = 0; i < 9; ++i) {
+                const Expect& e = expected[i];
+                SCOPED_TRACE(e.id);
+                RECT after = ChildRect(hDlg, e.id);
+                EXPECT_EQ(before[i].left + e.dx, after.left);
+                EXPECT_EQ(before[i].top + e.dy, after.top);
+                EXPECT_EQ(before[i].right - before[i].left + e.dw, after.right - after.left);
+                EXPECT_EQ(before[i].bottom - before[i].top + e.dh, after.bottom - after.top);
+            }
+            // The grip sits in the corner.
+            RECT rcClient, rcGrip = ChildRect(hDlg, 100);
+            ::GetClientRect(hDlg, &rcClient);
+            EXPECT_EQ(rcClient.right, rcGrip.right);
+            EXPECT_EQ(rcClient.bottom, rcGrip.bottom);
+        });
+    }
+    const int w = rcTemplate.right - rcTemplate.left + 100;
+    const int h = rcTemplate.bottom - rcTemplate.top + 50;
+    ExitTool();
+    EXPECT_EQ(w, RegInt(kSection, "Width"));
+    EXPECT_EQ(h, RegInt(kSection, "Height"));
+
+    // The next start: the stored size, centred over the host's window.
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        RECT rc, rcHost;
+        ::GetWindowRect(hDlg, &rc);
+        ::GetWindowRect(m_hHost, &rcHost);
+        EXPECT_EQ(w, rc.right - rc.left);
+        EXPECT_EQ(h, rc.bottom - rc.top);
+        EXPECT_NEAR((rcHost.left + rcHost.right) / 2, (rc.left + rc.right) / 2, 1);
+        EXPECT_NEAR((rcHost.top + rcHost.bottom) / 2, (rc.top + rc.bottom) / 2, 1);
+    });
+}
+
+TEST_F(ImportDialog, NeverSmallerThanCreated)
+{
+    // A stored size below the template's is raised to it.
+    SetRegInt(kSection, "Width", 50);
+    SetRegInt(kSection, "Height", 40);
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        RECT rc;
+        ::GetWindowRect(hDlg, &rc);
+        const int w0 = rc.right - rc.left, h0 = rc.bottom - rc.top;
+        EXPECT_GT(w0, 50);
+        EXPECT_GT(h0, 40);
+
+        // Dragging the grip up and left stops at the created size; down and
+        // right it grows with the mouse.
+        HWND hGrip = ::GetDlgItem(hDlg, 100);
+        struct Drag {
+            int dx, dy;
+            int w, h;
+        } drags[] = {{-150, -120, w0, h0}, {60, 30, w0 + 60, h0 + 30}};
+        // The mouse in screen coordinates, given to the grip where it is now.
+        auto mouse = [hGrip](UINT message, WPARAM keys, POINT screen) {
+            ::ScreenToClient(hGrip, &screen);
+            ::SendMessageA(hGrip, message, keys, MAKELPARAM(screen.x, screen.y));
+        };
+        for (const Drag& drag : drags) {
+            ::SetWindowPos(hDlg, nullptr, 0, 0, w0, h0, SWP_NOMOVE | SWP_NOZORDER);
+            POINT start = {2, 2};
+            ::ClientToScreen(hGrip, &start);
+            mouse(WM_LBUTTONDOWN, MK_LBUTTON, start);
+            mouse(WM_MOUSEMOVE, MK_LBUTTON, {start.x + drag.dx / 2, start.y + drag.dy / 2});
+            mouse(WM_LBUTTONUP, 0, {start.x + drag.dx, start.y + drag.dy});
+            ::GetWindowRect(hDlg, &rc);
+            EXPECT_EQ(drag.w, rc.right - rc.left);
+            EXPECT_EQ(drag.h, rc.bottom - rc.top);
+        }
+        MINMAXINFO mmi = {};
+        ::SendMessageA(hDlg, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        EXPECT_EQ(w0, mmi.ptMinTrackSize.x);
+        EXPECT_EQ(h0, mmi.ptMinTrackSize.y);
+    });
+}

@@ -1,0 +1,221 @@
+// The measurement list: columns, sorting with its arrows and stored order,
+// check boxes over a selection, and what the dialog makes of the ticks.
+
+#include "UiHarness.h"
+#include "resource.h"
+
+#include <vector>
+
+namespace {
+
+const char kListSection[] = "MeasList";
+
+// Counts the list's check-change messages to the dialog.
+class CountingDlg : public CORB600MainDlg {
+public:
+    using CORB600MainDlg::CORB600MainDlg;
+    int m_nChecksChanged = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == UWM_CHECKS_CHANGED)
+            ++m_nChecksChanged;
+        return CORB600MainDlg::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A click on a column heading, as the mouse gives it to the header.
+void ClickHeading(HWND hList, int column)
+{
+    HWND hHeader = reinterpret_cast<HWND>(::SendMessageA(hList, LVM_GETHEADER, 0, 0));
+    RECT rc = {};
+    ::SendMessageA(hHeader, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rc));
+    LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    ::SendMessageA(hHeader, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::SendMessageA(hHeader, WM_LBUTTONUP, 0, pt);
+}
+
+// "up", "down" or "" for the arrow a heading shows.
+std::string Arrow(HWND hList, int column)
+{
+    HWND hHeader = reinterpret_cast<HWND>(::SendMessageA(hList, LVM_GETHEADER, 0, 0));
+    HDITEMA item = {};
+    item.mask = HDI_FORMAT | HDI_BITMAP;
+    ::SendMessageA(hHeader, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+    if (!(item.fmt & HDF_BITMAP) || !item.hbm)
+        return "";
+    if (!(item.fmt & HDF_BITMAP_ON_RIGHT))
+        return "left of the heading";
+    auto bits = [](HBITMAP hbm) {
+        BITMAP bm = {};
+        ::GetObjectA(hbm, sizeof(bm), &bm);
+        std::vector<char> buf(static_cast<size_t>(bm.bmWidthBytes) * bm.bmHeight);
+        ::GetBitmapBits(hbm, static_cast<LONG>(buf.size()), buf.data());
+        return buf;
+    };
+    for (int id : {IDB_SORT_UP, IDB_SORT_DOWN}) {
+        HBITMAP hbm =
+            static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
+                                              IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        bool same = bits(hbm) == bits(item.hbm);
+        ::DeleteObject(hbm);
+        if (same)
+            return id == IDB_SORT_UP ? "up" : "down";
+    }
+    return "unknown bitmap";
+}
+
+void Tick(HWND hList, int item, bool ticked)
+{
+    LVITEMA state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1);
+    ::SendMessageA(hList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+}
+
+void Select(HWND hList, int item, bool selected)
+{
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED;
+    state.state = selected ? LVIS_SELECTED : 0;
+    ::SendMessageA(hList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+}
+
+std::vector<bool> Ticks(HWND hList)
+{
+    std::vector<bool> ticks;
+    int n = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        ticks.push_back((::SendMessageA(hList, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK) >> 12) ==
+                        2);
+    return ticks;
+}
+
+} // namespace
+
+using MeasurementList = UiTest;
+
+TEST_F(MeasurementList, SortsByClickedColumnWithArrowsAndStoresTheOrder)
+{
+    TempFolder temp;
+    const std::string f = temp.Sub("F");
+    // Sizes grow a.. c by padding; start times make the zero come first.
+    WriteMeas(f, {"b.orb6", 1700000300, "S2", 2, 0, 30});
+    WriteMeas(f, {"A.orb6", 0, "s3", 1, 1, 10});
+    WriteMeas(f, {"_c.orb6", 1700000100, "S1", 0, 0, 20});
+    SetRegText("ORB600Import", "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        FirstScan(hDlg);
+        using Names = std::vector<std::string>;
+        // No settings: by name, descending.
+        EXPECT_EQ((Names{"b.orb6", "A.orb6", "_c.orb6"}), ColumnTexts(hList, 0));
+        EXPECT_EQ("down", Arrow(hList, 0));
+
+        struct Click {
+            int column;
+            Names order;
+        } clicks[] = {
+            {3, {"A.orb6", "_c.orb6", "b.orb6"}}, // size ascending
+            {3, {"b.orb6", "_c.orb6", "A.orb6"}}, // size descending
+            {5, {"_c.orb6", "A.orb6", "b.orb6"}}, // "Raw" sorts by name
+            {1, {"A.orb6", "_c.orb6", "b.orb6"}}, // no start time first
+            {2, {"_c.orb6", "b.orb6", "A.orb6"}}, // serial numbers, letter case aside
+            {4, {"A.orb6", "_c.orb6", "b.orb6"}}, // HA, Vib, WB
+        };
+        int previous = 0;
+        for (const Click& click : clicks) {
+            SCOPED_TRACE(click.column);
+            bool ascending = click.column != previous || !dlg.m_listMeas.IsSortAscending();
+            ClickHeading(hList, click.column);
+            EXPECT_EQ(click.order, ColumnTexts(hList, 0));
+            EXPECT_EQ(ascending ? "up" : "down", Arrow(hList, click.column));
+            if (previous != click.column) {
+                EXPECT_EQ("", Arrow(hList, previous));
+            }
+            previous = click.column;
+        }
+        Names startTimes = ColumnTexts(hList, 1);
+        EXPECT_EQ("N/A", startTimes[0]);
+        EXPECT_EQ((Names{"YES*", "NO", "NO"}), ColumnTexts(hList, 5));
+        EXPECT_EQ((Names{"HA", "Vib", "WB"}), ColumnTexts(hList, 4));
+    });
+    ExitTool();
+    EXPECT_EQ(4, RegInt(kListSection, "SortColumn"));
+    EXPECT_EQ(1, RegInt(kListSection, "SortOrder"));
+}
+
+TEST_F(MeasurementList, StoredSortColumnBeyondTheLastIsTheLast)
+{
+    SetRegInt(kListSection, "SortColumn", 9);
+    SetRegInt(kListSection, "SortOrder", 7); // anything but 0 is ascending
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        EXPECT_EQ(5, dlg.m_listMeas.GetSortColumn());
+        EXPECT_EQ("up", Arrow(hList, 5));
+        EXPECT_EQ("", Arrow(hList, 0));
+    });
+}
+
+TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
+{
+    TempFolder temp;
+    const std::string f = temp.Sub("F");
+    WriteMeas(f, {"m1.orb6", 1, "S", 0, 0, 40});
+    WriteMeas(f, {"m2.orb6", 1, "S", 0, 1, 0});
+    WriteMeas(f, {"m3.orb6", 1, "S", 0, 0, 20});
+    WriteMeas(f, {"m4.orb6", 1, "S", 0, 0, 10});
+    WriteFile(f + "m2.raw", "0123456789AB");
+    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegInt(kListSection, "SortColumn", 3);
+    SetRegInt(kListSection, "SortOrder", 1);
+
+    CountingDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        FirstScan(hDlg);
+        // By size: m2, m4, m3, m1.
+        ASSERT_EQ((std::vector<std::string>{"m2.orb6", "m4.orb6", "m3.orb6", "m1.orb6"}),
+                  ColumnTexts(hList, 0));
+        EXPECT_EQ((std::vector<bool>{false, false, false, false}), Ticks(hList));
+        for (int i : {1, 2, 3})
+            Select(hList, i, true);
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+
+        dlg.m_nChecksChanged = 0;
+        Tick(hList, 2, true);
+        EXPECT_EQ((std::vector<bool>{false, true, true, true}), Ticks(hList));
+        EXPECT_EQ(1, dlg.m_nChecksChanged);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT_RAW)));
+
+        // Outside the selection only the row itself; its raw file is there.
+        Tick(hList, 0, true);
+        EXPECT_EQ((std::vector<bool>{true, true, true, true}), Ticks(hList));
+        EXPECT_EQ(2, dlg.m_nChecksChanged);
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT_RAW)));
+
+        Tick(hList, 3, false);
+        EXPECT_EQ((std::vector<bool>{true, false, false, false}), Ticks(hList));
+        EXPECT_EQ(3, dlg.m_nChecksChanged);
+
+        // Record indexes in display order, whatever the order on disk.
+        Tick(hList, 2, true);
+        std::vector<int> records;
+        dlg.m_listMeas.GetCheckedRecords(records);
+        std::vector<std::string> names;
+        for (int r : records)
+            names.push_back(dlg.m_listMeas.GetRecord(r)->m_strFileName.str());
+        EXPECT_EQ((std::vector<std::string>{"m2.orb6", "m4.orb6", "m3.orb6", "m1.orb6"}), names);
+
+        // A new scan clears every tick.
+        FirstScan(hDlg);
+        dlg.m_listMeas.GetCheckedRecords(records);
+        EXPECT_TRUE(records.empty());
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+    });
+}

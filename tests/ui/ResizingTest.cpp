@@ -1,0 +1,81 @@
+// Where the resizing rules put a control, for client areas the dialog
+// itself cannot be made to take.
+
+#include "ui/ZrResizingDialog.h"
+
+#include <gtest/gtest.h>
+
+// RECT lives in the global namespace, where lookup finds these.
+static bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream& operator<<(std::ostream& os, const RECT& r)
+{
+    return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+TEST(ResizingRules, ControlsFollowTheirAnchors)
+{
+    const RECT c0 = {0, 0, 400, 200};
+    const RECT r0 = {100, 50, 160, 70}; // 60 x 20
+    // A reference control 7 that moved right by 30 and down by 10.
+    ZrFindReference findReference = [](int nID, RECT& rcInitial, RECT& rcCurrent) {
+        if (nID != 7)
+            return FALSE;
+        rcInitial = RECT{10, 10, 90, 40};
+        rcCurrent = RECT{40, 20, 120, 50};
+        return TRUE;
+    };
+    struct Case {
+        const char* name;
+        int flags;
+        int leftRef, topRef;
+        RECT client;
+        RECT expected;
+    } cases[] = {
+        {"flags 0 stay put", 0, 0, 0, {0, 0, 500, 260}, {100, 50, 160, 70}},
+        {"left top", RSZ_LEFT | RSZ_TOP, 0, 0, {0, 0, 500, 260}, {100, 50, 160, 70}},
+        {"right bottom", RSZ_RIGHT | RSZ_BOTTOM, 0, 0, {0, 0, 500, 260}, {200, 110, 260, 130}},
+        {"all four stretch", 15, 0, 0, {0, 0, 500, 260}, {100, 50, 260, 130}},
+        // 401 wide: (0+401)/2 - (0+400)/2 = 0, so no move at all.
+        {"centre, odd growth", RSZ_LEFT | RSZ_HCENTER, 0, 0, {0, 0, 401, 200}, r0},
+        {"centre, even growth", RSZ_LEFT | RSZ_HCENTER, 0, 0, {0, 0, 403, 200}, {101, 50, 161, 70}},
+        {"left with scaled width",
+         RSZ_LEFT | RSZ_HSCALE,
+         0,
+         0,
+         {0, 0, 600, 200},
+         {100, 50, 190, 70}},
+        {"bottom with scaled height",
+         RSZ_BOTTOM | RSZ_VSCALE,
+         0,
+         0,
+         {0, 0, 400, 300},
+         {100, 140, 160, 170}},
+        {"references", RSZ_LEFT | RSZ_TOP, 7, 7, {0, 0, 500, 260}, {130, 60, 190, 80}},
+        {"unregistered reference", RSZ_LEFT | RSZ_TOP, 8, 8, {0, 0, 500, 260}, r0},
+        // Smaller than created: the stretched edges cross and are swapped.
+        {"crossing edges", 15, 0, 0, {0, 0, 250, 150}, {10, 20, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZrResizingControl control(1, c.flags);
+        control.m_rcInitial = r0;
+        control.m_nLeftRef = c.leftRef;
+        control.m_nTopRef = c.topRef;
+        EXPECT_EQ(c.expected, ZrResizedRect(control, r0, c.client, c0, findReference));
+    }
+}
+
+TEST(ResizingRules, ScalingNeedsAnInitialClientArea)
+{
+    CZrResizingControl control(1, RSZ_LEFT | RSZ_HSCALE | RSZ_TOP | RSZ_VSCALE);
+    control.m_rcInitial = RECT{10, 10, 50, 30};
+    const RECT current = {10, 10, 70, 45};
+    RECT rc = ZrResizedRect(control, current, RECT{0, 0, 300, 200}, RECT{0, 0, 0, 0},
+                            [](int, RECT&, RECT&) { return FALSE; });
+    EXPECT_EQ(60, rc.right - rc.left);
+    EXPECT_EQ(35, rc.bottom - rc.top);
+}

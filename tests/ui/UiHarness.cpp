@@ -1,0 +1,293 @@
+#include "UiHarness.h"
+
+#include "resource.h"
+#include "settings/ZrProfile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+namespace {
+
+const char kHostClass[] = "ORBUiTestHost";
+
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + "\\");
+            else
+                ::DeleteFileA((folder + name).c_str());
+        } while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+std::string ProfileKey(const CWinApp& app)
+{
+    return std::string("Software\\") + app.m_strRegistryKey.GetString() + "\\" +
+           app.m_strProfileName.GetString();
+}
+
+} // namespace
+
+TempFolder::TempFolder()
+{
+    static LONG counter = 0;
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    char name[64];
+    std::snprintf(name, sizeof(name), "orbui-%lu-%ld\\",
+                  static_cast<unsigned long>(::GetCurrentProcessId()),
+                  static_cast<long>(::InterlockedIncrement(&counter)));
+    m_path = std::string(temp) + name;
+    ::CreateDirectoryA(m_path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveTree(m_path);
+}
+
+std::string TempFolder::Sub(const char* name) const
+{
+    std::string path = m_path + name + "\\";
+    ::CreateDirectoryA(path.c_str(), nullptr);
+    return path;
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+void WriteMeas(const std::string& folder, const MeasSpec& spec)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "{\"Header\":{\"StartDateTime\":%lld,\"SerialNum\":\"%s\"},"
+                  "\"MeasurementProperties\":{\"MeasProperties\":"
+                  "{\"TAG_OPERATING_MODE_20\":%d,\"TAG_STORE_RAW_53\":%d}},"
+                  "\"TimeHistoryColumns\":{}}",
+                  spec.startTime, spec.serial, spec.mode, spec.storeRaw);
+    WriteFile(folder + spec.name, text + std::string(static_cast<size_t>(spec.padding), ' '));
+}
+
+void UiTest::SetUp()
+{
+    m_app.InitHandles(::GetModuleHandleA(nullptr));
+    m_app.SetRegistryKey("Tarnwell");
+    char name[160];
+    std::snprintf(name, sizeof(name), "ORB600 ui test %lu %s",
+                  static_cast<unsigned long>(::GetCurrentProcessId()),
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_app.m_strProfileName = name;
+    ProfileFreeAll();
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = kHostClass;
+    ::RegisterClassA(&wc); // fails harmlessly when registered before
+    m_hHost = ::CreateWindowA(kHostClass, "Test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30,
+                              1100, 820, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, m_hHost) << "no display for windows";
+}
+
+void UiTest::TearDown()
+{
+    ProfileFreeAll();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, ProfileKey(m_app).c_str());
+    ::DestroyWindow(m_hHost);
+}
+
+std::string UiTest::SectionKey(const char* section) const
+{
+    return ProfileKey(m_app) + "\\" + section;
+}
+
+void UiTest::SetRegText(const char* section, const char* name, const char* value)
+{
+    ::RegSetKeyValueA(HKEY_CURRENT_USER, SectionKey(section).c_str(), name, REG_SZ, value,
+                      static_cast<DWORD>(std::strlen(value) + 1));
+}
+
+void UiTest::SetRegInt(const char* section, const char* name, DWORD value)
+{
+    ::RegSetKeyValueA(HKEY_CURRENT_USER, SectionKey(section).c_str(), name, REG_DWORD, &value,
+                      sizeof(value));
+}
+
+std::string UiTest::RegText(const char* section, const char* name) const
+{
+    char buf[MAX_PATH] = "";
+    DWORD size = sizeof(buf);
+    if (::RegGetValueA(HKEY_CURRENT_USER, SectionKey(section).c_str(), name, RRF_RT_REG_SZ, nullptr,
+                       buf, &size) != ERROR_SUCCESS)
+        return "<absent>";
+    return buf;
+}
+
+long long UiTest::RegInt(const char* section, const char* name) const
+{
+    DWORD value = 0, size = sizeof(value);
+    if (::RegGetValueA(HKEY_CURRENT_USER, SectionKey(section).c_str(), name, RRF_RT_REG_DWORD,
+                       nullptr, &value, &size) != ERROR_SUCCESS)
+        return -1;
+    return value;
+}
+
+void UiTest::ExitTool()
+{
+    m_app.ExitInstance();
+}
+
+namespace {
+
+CORB600MainDlg* s_pDlg = nullptr;
+const std::function<void(HWND)>* s_pBody = nullptr;
+bool s_bBodyRan = false;
+
+void CALLBACK RunBody(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    HWND hDlg = s_pDlg->GetSafeHwnd();
+    // The dialog shows itself once its queue is first empty.
+    if (!hDlg || !::IsWindowVisible(hDlg))
+        return;
+    ::KillTimer(nullptr, nID);
+    s_bBodyRan = true;
+    (*s_pBody)(hDlg);
+    if (::IsWindow(hDlg))
+        ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+} // namespace
+
+INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& body)
+{
+    s_pDlg = &dlg;
+    s_pBody = &body;
+    s_bBodyRan = false;
+    CWinApp* pApp = AfxGetApp();
+    pApp->m_pMainWnd = &dlg;
+    ::SetTimer(nullptr, 0, 1, &RunBody);
+    INT_PTR result = dlg.DoModal();
+    pApp->m_pMainWnd = nullptr;
+    s_pDlg = nullptr;
+    s_pBody = nullptr;
+    EXPECT_TRUE(s_bBodyRan) << "the dialog did not run (DoModal gave " << result << ")";
+    return result;
+}
+
+void FirstScan(HWND hDlg)
+{
+    ::SendMessageA(hDlg, WM_TIMER, 1, 0);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > timeoutMs)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+std::vector<std::string>* s_pBoxTexts = nullptr;
+std::set<HWND>* s_pBoxesSeen = nullptr;
+
+BOOL CALLBACK CloseMessageBox(HWND hWnd, LPARAM)
+{
+    HWND hText = ::GetDlgItem(hWnd, 0xFFFF);
+    if (!hText || !::IsWindowVisible(hWnd) || s_pBoxesSeen->count(hWnd))
+        return TRUE;
+    s_pBoxesSeen->insert(hWnd);
+    s_pBoxTexts->push_back(WindowText(::GetWindow(hWnd, GW_OWNER)) + "|" + WindowText(hWnd) + "|" +
+                           WindowText(hText));
+    ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return TRUE;
+}
+
+void CALLBACK LookForMessageBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CloseMessageBox, 0);
+}
+
+} // namespace
+
+std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action)
+{
+    std::vector<std::string> texts;
+    std::set<HWND> seen;
+    s_pBoxTexts = &texts;
+    s_pBoxesSeen = &seen;
+    UINT_PTR nID = ::SetTimer(nullptr, 0, 50, &LookForMessageBoxes);
+    action();
+    ::KillTimer(nullptr, nID);
+    s_pBoxTexts = nullptr;
+    s_pBoxesSeen = nullptr;
+    return texts;
+}
+
+std::vector<std::string> ColumnTexts(HWND hList, int column)
+{
+    std::vector<std::string> texts;
+    int n = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[260] = "";
+        LVITEMA item = {};
+        item.iSubItem = column;
+        item.pszText = buf;
+        item.cchTextMax = sizeof(buf);
+        ::SendMessageA(hList, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+        texts.push_back(buf);
+    }
+    return texts;
+}
+
+std::vector<std::string> ComboItems(HWND hCombo)
+{
+    std::vector<std::string> items;
+    int n = static_cast<int>(::SendMessageA(hCombo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[MAX_PATH] = "";
+        ::SendMessageA(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
+        char data[32];
+        std::snprintf(data, sizeof(data), "#%d",
+                      static_cast<int>(::SendMessageA(hCombo, CB_GETITEMDATA, i, 0)));
+        items.push_back(std::string(buf) + data);
+    }
+    return items;
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char buf[512] = "";
+    ::GetWindowTextA(hWnd, buf, sizeof(buf));
+    return buf;
+}
+
+RECT ChildRect(HWND hDlg, int id)
+{
+    RECT rc = {};
+    ::GetWindowRect(::GetDlgItem(hDlg, id), &rc);
+    ::MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}

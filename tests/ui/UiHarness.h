@@ -1,0 +1,79 @@
+// Runs the import dialog in this process against a private settings profile
+// and small meter folders written by the test.
+#pragma once
+
+#include "app/ORB600App.h"
+#include "ui/ORB600MainDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A folder of the temporary folder, removed with its contents.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; } // ends with a backslash
+    std::string Sub(const char* name) const;           // created; ends with a backslash
+
+private:
+    std::string m_path;
+};
+
+struct MeasSpec {
+    const char* name;
+    long long startTime = 1700000000;
+    const char* serial = "SN1";
+    int mode = 0; // 0 Vib, 1 HA, 2 WB
+    int storeRaw = 0;
+    int padding = 0; // blanks that set the file size apart
+};
+
+void WriteMeas(const std::string& folder, const MeasSpec& spec);
+void WriteFile(const std::string& path, const std::string& text);
+
+// The tool's application object with a registry profile of this test alone,
+// removed at the end.
+class UiTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string SectionKey(const char* section) const;
+    void SetRegText(const char* section, const char* name, const char* value);
+    void SetRegInt(const char* section, const char* name, DWORD value);
+    // "<absent>" when the value is not there or of another type.
+    std::string RegText(const char* section, const char* name) const;
+    // -1 when the value is not there or of another type.
+    long long RegInt(const char* section, const char* name) const;
+
+    // The exit steps of the tool: the settings reach the registry here.
+    void ExitTool();
+
+    CORB600App m_app;
+    HWND m_hHost = nullptr; // visible stand-in for the host's main window
+};
+
+// Runs the dialog modally; body runs inside its modal loop once it exists,
+// then the dialog is closed with Close unless body ended it.
+INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& body);
+
+// The first scan now instead of after its timer.
+void FirstScan(HWND hDlg);
+// Dispatches this thread's messages until done() or the time-out.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+
+// Message boxes shown while action runs, closed with OK; their texts.
+std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action);
+
+// Display texts of a list column, top to bottom.
+std::vector<std::string> ColumnTexts(HWND hList, int column);
+std::vector<std::string> ComboItems(HWND hCombo);
+std::string WindowText(HWND hWnd);
+RECT ChildRect(HWND hDlg, int id);

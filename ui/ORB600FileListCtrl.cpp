@@ -1,0 +1,319 @@
+#include "ORB600FileListCtrl.h"
+
+#include "meas/FolderScan.h"
+#include "meas/ZrDateTime.h"
+#include "res/resource.h"
+#include "settings/ZrProfile.h"
+
+namespace {
+
+// Share of each column in the width beside a vertical scroll bar, in percent.
+const int kColumnPercent[ORB600_LIST_COLUMNS] = {45, 20, 10, 10, 7, 8};
+
+const int kScanProgressRange = 25;
+
+template <typename T> int CompareValues(T a, T b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The scan's steps on the progress bar, its messages in boxes.
+class CProgressScanSink : public CORB600ScanSink {
+public:
+    explicit CProgressScanSink(CProgressCtrl& progress) : m_progress(progress) {}
+
+    void OnStep() override
+    {
+        m_progress.StepIt();
+        // The scan holds the thread: draw the step now.
+        m_progress.UpdateWindow();
+    }
+    void OnEntry(const CORB600ScanEntry& entry) override
+    {
+        if (const char* pszMessage = ScanOutcomeMessage(entry.outcome))
+            AfxMessageBox(pszMessage);
+    }
+
+private:
+    CProgressCtrl& m_progress; // not owned
+};
+
+} // namespace
+
+const CORB600Json* CORB600FileListCtrl::GetRecord(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetRecordCount())
+        return nullptr;
+    return m_arrRecords[static_cast<size_t>(nIndex)].get();
+}
+
+CString CORB600FileListCtrl::GetCellText(int nRecord, int nColumn) const
+{
+    const CORB600Json* pRecord = GetRecord(nRecord);
+    if (!pRecord)
+        return CString();
+    CString text;
+    switch (nColumn) {
+    case 0:
+        return pRecord->m_strFileName;
+    case 1:
+        if (pRecord->m_nStartTime == 0)
+            return "N/A";
+        return CZrDate(pRecord->m_nStartTime).Format() + " " +
+               CZrTime(pRecord->m_nStartTime).Format();
+    case 2:
+        return pRecord->m_strSerialNum;
+    case 3:
+        text.Format("%d", static_cast<int>(pRecord->m_nFileSize));
+        return text;
+    case 4:
+        return pRecord->m_strMode;
+    case 5:
+        return pRecord->m_nRawState == 0 ? "NO" : pRecord->m_nRawState == 1 ? "YES" : "YES*";
+    default:
+        return CString();
+    }
+}
+
+int CORB600FileListCtrl::ColumnWidth(int nColumn) const
+{
+    RECT rc;
+    GetClientRect(&rc);
+    int w = rc.right - rc.left - ::GetSystemMetrics(SM_CXVSCROLL);
+    return w * kColumnPercent[nColumn] / 100;
+}
+
+void CORB600FileListCtrl::InitColumns()
+{
+    for (int i = 0; i < ORB600_LIST_COLUMNS; ++i) {
+        CString heading;
+        heading.LoadString(IDS_COL_NAME + i);
+        InsertColumn(i, heading, LVCFMT_LEFT, ColumnWidth(i), i);
+    }
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+
+    m_nSortColumn = ProfileReadInt(m_pszSection, "SortColumn", m_nSortColumn);
+    m_bSortAscending = ProfileReadInt(m_pszSection, "SortOrder", m_bSortAscending) != 0;
+    if (m_nSortColumn > ORB600_LIST_COLUMNS - 1)
+        m_nSortColumn = ORB600_LIST_COLUMNS - 1;
+    // A negative column from a hand-edited profile sorts by name.
+    if (m_nSortColumn < 0)
+        m_nSortColumn = 0;
+    UpdateSortArrows(m_nSortColumn, m_nSortColumn);
+}
+
+void CORB600FileListCtrl::ScanFolder(CProgressCtrl& progress, const CString& strFolder)
+{
+    CWaitCursor wait;
+    progress.ShowWindow(SW_SHOW);
+    progress.SetPos(0);
+    progress.SetStep(1);
+    progress.SetRange(0, kScanProgressRange);
+
+    // An unlistable folder ends like one without measurements: an empty list.
+    CProgressScanSink sink(progress);
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    scan.Scan(strFolder, m_arrRecords, sink);
+
+    FillList();
+    progress.ShowWindow(SW_HIDE);
+}
+
+void CORB600FileListCtrl::FillList()
+{
+    // One repaint for the whole list, not one per item.
+    SendMessage(WM_SETREDRAW, FALSE);
+    DeleteAllItems();
+    SendMessage(LVM_SETITEMCOUNT, m_arrRecords.size());
+    for (int i = 0; i < GetRecordCount(); ++i) {
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = i;
+        item.pszText = LPSTR_TEXTCALLBACKA;
+        item.lParam = i;
+        InsertItem(&item);
+    }
+    SortItems(&CORB600FileListCtrl::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+    SendMessage(WM_SETREDRAW, TRUE);
+    Invalidate(TRUE);
+}
+
+int CORB600FileListCtrl::CompareRecords(int a, int b) const
+{
+    const CORB600Json* pA = GetRecord(a);
+    const CORB600Json* pB = GetRecord(b);
+    // Items of a previous scan may outlive their records while a scan runs.
+    if (!pA || !pB)
+        return CompareValues(pA != nullptr, pB != nullptr);
+    int n;
+    switch (m_nSortColumn) {
+    case 1:
+        n = CompareValues(pA->m_nStartTime, pB->m_nStartTime);
+        break;
+    case 2:
+        n = pA->m_strSerialNum.CompareNoCase(pB->m_strSerialNum);
+        break;
+    case 3:
+        n = CompareValues(pA->m_nFileSize, pB->m_nFileSize);
+        break;
+    case 4:
+        n = pA->m_strMode.CompareNoCase(pB->m_strMode);
+        break;
+    default:
+        n = pA->m_strFileName.CompareNoCase(pB->m_strFileName);
+        break;
+    }
+    return m_bSortAscending ? n : -n;
+}
+
+int CALLBACK CORB600FileListCtrl::CompareItems(LPARAM a, LPARAM b, LPARAM pCtrl)
+{
+    return reinterpret_cast<const CORB600FileListCtrl*>(pCtrl)->CompareRecords(static_cast<int>(a),
+                                                                               static_cast<int>(b));
+}
+
+void CORB600FileListCtrl::SortByColumn(int nColumn)
+{
+    m_bSortAscending = nColumn != m_nSortColumn ? TRUE : !m_bSortAscending;
+    int nOld = m_nSortColumn;
+    m_nSortColumn = nColumn;
+    UpdateSortArrows(nColumn, nOld);
+    SortItems(&CORB600FileListCtrl::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+    ProfileWriteInt(m_pszSection, "SortColumn", nColumn);
+    ProfileWriteInt(m_pszSection, "SortOrder", m_bSortAscending ? 1 : 0);
+}
+
+void CORB600FileListCtrl::UpdateSortArrows(int nNew, int nOld)
+{
+    HWND hHeader = GetHeaderCtrl();
+    int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
+    if (nNew >= 0 && nNew < nCount) {
+        HDITEMA item = {};
+        item.mask = HDI_FORMAT | HDI_BITMAP;
+        ::SendMessageA(hHeader, HDM_GETITEMA, nNew, reinterpret_cast<LPARAM>(&item));
+        if (item.hbm)
+            ::DeleteObject(item.hbm);
+        item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+        item.hbm = static_cast<HBITMAP>(
+            ::LoadImageA(AfxGetResourceHandle(),
+                         MAKEINTRESOURCEA(m_bSortAscending ? IDB_SORT_UP : IDB_SORT_DOWN),
+                         IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        ::SendMessageA(hHeader, HDM_SETITEMA, nNew, reinterpret_cast<LPARAM>(&item));
+    }
+    if (nOld != nNew && nOld >= 0 && nOld < nCount) {
+        HDITEMA item = {};
+        item.mask = HDI_FORMAT | HDI_BITMAP;
+        ::SendMessageA(hHeader, HDM_GETITEMA, nOld, reinterpret_cast<LPARAM>(&item));
+        item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
+        if (item.hbm)
+            ::DeleteObject(item.hbm);
+        item.hbm = nullptr;
+        ::SendMessageA(hHeader, HDM_SETITEMA, nOld, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void CORB600FileListCtrl::DeleteSortArrows()
+{
+    HWND hHeader = GetHeaderCtrl();
+    int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < nCount; ++i) {
+        HDITEMA item = {};
+        item.mask = HDI_BITMAP;
+        ::SendMessageA(hHeader, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        if (item.hbm)
+            ::DeleteObject(item.hbm);
+    }
+}
+
+void CORB600FileListCtrl::GetCheckedRecords(std::vector<int>& arrRecords) const
+{
+    arrRecords.clear();
+    int nCount = GetItemCount();
+    for (int i = 0; i < nCount; ++i) {
+        if ((GetItemState(i, LVIS_STATEIMAGEMASK) >> 12) != 1)
+            arrRecords.push_back(static_cast<int>(GetItemData(i)));
+    }
+}
+
+LRESULT CORB600FileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: {
+        LRESULT result = DefWindowProc(message, wParam, lParam);
+        OnSize();
+        return result;
+    }
+    case WM_DESTROY:
+        // The header owns no bitmaps: they were loaded here.
+        DeleteSortArrows();
+        break;
+    }
+    return CListCtrl::WindowProc(message, wParam, lParam);
+}
+
+BOOL CORB600FileListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_NOTIFY)
+        return FALSE;
+    const NMHDR* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+    switch (pHdr->code) {
+    case LVN_ITEMCHANGED:
+        OnItemChanged(reinterpret_cast<const NMLISTVIEW*>(lParam));
+        break;
+    case LVN_GETDISPINFOA:
+        OnGetDispInfo(reinterpret_cast<NMLVDISPINFOA*>(lParam));
+        break;
+    case LVN_DELETEALLITEMS:
+        // No notification per deleted item: it halves the time of a refill.
+        *pResult = TRUE;
+        return TRUE;
+    case LVN_COLUMNCLICK:
+        SortByColumn(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+        break;
+    default:
+        return FALSE;
+    }
+    *pResult = 0;
+    return TRUE;
+}
+
+void CORB600FileListCtrl::OnSize()
+{
+    for (int i = 0; i < ORB600_LIST_COLUMNS; ++i)
+        SetColumnWidth(i, static_cast<short>(ColumnWidth(i)));
+}
+
+void CORB600FileListCtrl::OnGetDispInfo(NMLVDISPINFOA* pInfo)
+{
+    LVITEMA& item = pInfo->item;
+    if (!(item.mask & LVIF_TEXT))
+        return;
+    m_strItemText = GetCellText(static_cast<int>(item.lParam), item.iSubItem);
+    item.pszText = const_cast<char*>(m_strItemText.GetString());
+}
+
+void CORB600FileListCtrl::OnItemChanged(const NMLISTVIEW* pInfo)
+{
+    if (m_bUpdating)
+        return;
+    if (pInfo->uOldState == 0 && pInfo->uNewState == 0)
+        return;
+    auto checkValue = [](UINT nState) {
+        int n = static_cast<int>((nState & LVIS_STATEIMAGEMASK) >> 12) - 1;
+        return n < 0 ? 0 : n;
+    };
+    int nNew = checkValue(pInfo->uNewState);
+    if (checkValue(pInfo->uOldState) == nNew)
+        return;
+
+    m_bUpdating = TRUE;
+    UINT nImage = INDEXTOSTATEIMAGEMASK(nNew + 1);
+    if (GetItemState(pInfo->iItem, LVIS_SELECTED) & LVIS_SELECTED) {
+        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+            SetItemState(i, nImage, LVIS_STATEIMAGEMASK);
+    } else {
+        SetItemState(pInfo->iItem, nImage, LVIS_STATEIMAGEMASK);
+    }
+    ::SendMessageA(GetParent(), UWM_CHECKS_CHANGED, 1, 0);
+    m_bUpdating = FALSE;
+}
