@@ -85,10 +85,16 @@ stop_display() {
 
 # The private Wine prefix; its first boot takes a while.
 prepare_prefix() {
+    # Caption buttons are glyphs of the Marlett font, which this Wine build
+    # does not load from its own data folder.
+    if [ -d "$WINEPREFIX/drive_c/windows/Fonts" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     [ -f "$WINEPREFIX/system.reg" ] && return 0
     say "preparing the Wine prefix $WINEPREFIX"
     "$WINE" wineboot -i >/dev/null 2>&1
     # Wine draws captions and frames itself: a virtual display has no window manager.
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     "$WINESERVER" -w
 }

@@ -18,7 +18,8 @@ static std::ostream& operator<<(std::ostream& os, const RECT& r)
 
 TEST(ResizingRules, ControlsFollowTheirAnchors)
 {
-    const RECT c0 = {0, 0, 400, 200};
+    // An odd width: the centre rule truncates each half on its own.
+    const RECT c0 = {0, 0, 401, 200};
     const RECT r0 = {100, 50, 160, 70}; // 60 x 20
     // A reference control 7 that moved right by 30 and down by 10.
     ZrFindReference findReference = [](int nID, RECT& rcInitial, RECT& rcCurrent) {
@@ -35,29 +36,19 @@ TEST(ResizingRules, ControlsFollowTheirAnchors)
         RECT client;
         RECT expected;
     } cases[] = {
-        {"flags 0 stay put", 0, 0, 0, {0, 0, 500, 260}, {100, 50, 160, 70}},
-        {"left top", RSZ_LEFT | RSZ_TOP, 0, 0, {0, 0, 500, 260}, {100, 50, 160, 70}},
-        {"right bottom", RSZ_RIGHT | RSZ_BOTTOM, 0, 0, {0, 0, 500, 260}, {200, 110, 260, 130}},
-        {"all four stretch", 15, 0, 0, {0, 0, 500, 260}, {100, 50, 260, 130}},
-        // 401 wide: (0+401)/2 - (0+400)/2 = 0, so no move at all.
-        {"centre, odd growth", RSZ_LEFT | RSZ_HCENTER, 0, 0, {0, 0, 401, 200}, r0},
-        {"centre, even growth", RSZ_LEFT | RSZ_HCENTER, 0, 0, {0, 0, 403, 200}, {101, 50, 161, 70}},
-        {"left with scaled width",
-         RSZ_LEFT | RSZ_HSCALE,
-         0,
-         0,
-         {0, 0, 600, 200},
-         {100, 50, 190, 70}},
-        {"bottom with scaled height",
-         RSZ_BOTTOM | RSZ_VSCALE,
-         0,
-         0,
-         {0, 0, 400, 300},
-         {100, 140, 160, 170}},
+        {"flags 0 stay put", 0, 0, 0, {0, 0, 500, 260}, r0},
+        {"left top", RSZ_LEFT | RSZ_TOP, 0, 0, {0, 0, 500, 260}, r0},
+        {"right bottom", RSZ_RIGHT | RSZ_BOTTOM, 0, 0, {0, 0, 500, 260}, {199, 110, 259, 130}},
+        {"all four stretch", 15, 0, 0, {0, 0, 500, 260}, {100, 50, 259, 130}},
+        // 201 - 200: one pixel, where the whole difference halved gives none.
+        {"centre +1", RSZ_LEFT | RSZ_HCENTER, 0, 0, {0, 0, 402, 200}, {101, 50, 161, 70}},
+        {"centre +0", RSZ_LEFT | RSZ_HCENTER, 0, 0, {0, 0, 401, 200}, r0},
+        {"scaled width", RSZ_LEFT | RSZ_HSCALE, 0, 0, {0, 0, 600, 200}, {100, 50, 189, 70}},
+        {"scaled height", RSZ_BOTTOM | RSZ_VSCALE, 0, 0, {0, 0, 401, 300}, {100, 140, 160, 170}},
         {"references", RSZ_LEFT | RSZ_TOP, 7, 7, {0, 0, 500, 260}, {130, 60, 190, 80}},
         {"unregistered reference", RSZ_LEFT | RSZ_TOP, 8, 8, {0, 0, 500, 260}, r0},
         // Smaller than created: the stretched edges cross and are swapped.
-        {"crossing edges", 15, 0, 0, {0, 0, 250, 150}, {10, 20, 100, 50}},
+        {"crossing edges", 15, 0, 0, {0, 0, 250, 150}, {9, 20, 100, 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
