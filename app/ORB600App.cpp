@@ -1,6 +1,7 @@
 #include "ORB600App.h"
 
 #include "app/HostCommandLine.h"
+#include "handover/HandOverNames.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 #include "ui/ORB600MainDlg.h"
@@ -31,7 +32,7 @@ BOOL CORB600App::InitInstance()
     InitRegistryKey();
 
     m_strWndClassName.Format("%s%s", "QAXORB600", "QAX");
-    m_strClientName = "QAORB600";
+    m_strClientName = ORB600_CLIENT_NAME;
 
     HostCommandLine cmd = ReadHostCommandLine(::GetCommandLineA());
     m_hHostWnd = static_cast<HWND>(ULongToHandle(cmd.hostWnd));

@@ -1,6 +1,6 @@
 #include "ORB600Client.h"
 
-#include "app/ORB600App.h"
+#include "framework/WinApp.h"
 #include "res/resource.h"
 
 namespace {
@@ -56,6 +56,5 @@ void CORB600Client::ShowMessage(const CString& text)
 
 int CORB600Client::ChooseSlot(int, const std::vector<CString>&)
 {
-    const CORB600App* pApp = dynamic_cast<const CORB600App*>(AfxGetApp());
-    return pApp ? pApp->m_nHostInstance : -1;
+    return m_nHostInstance;
 }

@@ -6,6 +6,9 @@
 
 class CORB600Client : public CZrExchangeClient {
 public:
+    // The host-instance index from the host's command line; -1 for none.
+    explicit CORB600Client(int nHostInstance = -1) : m_nHostInstance(nHostInstance) {}
+
     void ReportError(int nCode) override;
     int ChooseSlot(int nCount, const std::vector<CString>& descriptions) override;
 
@@ -15,4 +18,6 @@ public:
 
     // The text shown for a code; empty when nothing is shown.
     static CString ErrorText(int nCode);
+
+    int m_nHostInstance;
 };

@@ -2,6 +2,7 @@
 
 #include "convert/HostFileReader.h"
 #include "convert/SignalFile.h"
+#include "handover/HandOverNames.h"
 
 #include <windows.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const char kBaseName[] = "QAORB600";
+const char* const kBaseName = ORB600_CLIENT_NAME;
 
 class CFileHandle {
 public:
@@ -141,10 +142,10 @@ std::string CheckHostFile(const std::vector<uint8_t>& locator, const std::string
     if (locatorPath != hostPath)
         return "locator names " + locatorPath + ", expected " + hostPath;
 
-    CFileHandle mapping(
-        ::OpenFileMappingA(FILE_MAP_READ, FALSE, (std::string(kBaseName) + "MAP").c_str()));
+    CFileHandle mapping(::OpenFileMappingA(
+        FILE_MAP_READ, FALSE, (std::string(kBaseName) + ORB600_MAPPING_SUFFIX).c_str()));
     if (!mapping.IsOpen())
-        return "no mapping " + std::string(kBaseName) + "MAP";
+        return "no mapping " + std::string(kBaseName) + ORB600_MAPPING_SUFFIX;
     CMappedView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
     if (!view.Get())
         return "the mapping has no view";
@@ -218,10 +219,10 @@ std::string CHandOverCheck::OnFileFirst(int slot)
     state.number = ++m_lastNumber;
 
     const std::string temp = TempFolder();
-    const std::string hostPath = temp + kBaseName + ".$$$";
+    const std::string hostPath = temp + kBaseName + ORB600_HOST_FILE_SUFFIX;
     std::vector<uint8_t> locator;
     {
-        CFileHandle f(OpenForReading(temp + kBaseName + "FNM.$$$", FILE_SHARE_READ));
+        CFileHandle f(OpenForReading(temp + kBaseName + ORB600_LOCATOR_SUFFIX, FILE_SHARE_READ));
         if (!f.IsOpen())
             return "file bad: no locator";
         if (!ReadWhole(f.Get(), locator))
@@ -263,7 +264,7 @@ std::string CHandOverCheck::OnRawAxis(int slot)
     const int axis = state.axis++;
     const std::string axisName = axis < 3 ? std::string(1, "XYZ"[axis]) : std::to_string(axis + 1);
 
-    CFileHandle f(OpenForReading(TempFolder() + kBaseName + "WAV.$$$", FILE_SHARE_READ));
+    CFileHandle f(OpenForReading(TempFolder() + kBaseName + ORB600_SIGNAL_SUFFIX, FILE_SHARE_READ));
     if (!f.IsOpen()) {
         DWORD e = ::GetLastError();
         if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)

@@ -9,6 +9,11 @@ install_packages
 build_all
 ensure_display private
 prepare_prefix
+# One Wine server for the whole run: test programs are short, and a server
+# that stops after each and starts again for the next makes some of them
+# wait minutes to start or to end.
+"$WINESERVER" -p
+"$WINE" cmd /c exit 0 >/dev/null 2>&1 || true  # the first program starts Wine's own services
 
 status=0
 say "native tests"

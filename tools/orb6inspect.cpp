@@ -8,9 +8,9 @@
 #include <rapidjson/error/en.h>
 
 #ifdef _WIN32
-#include "convert/HandOver_win.h"
 #include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
+#include "handover/ImportRun.h"
 #endif
 
 #include <cstdio>
@@ -214,13 +214,24 @@ int Dump(int argc, char** argv)
 #ifdef _WIN32
 // A client without a window of its own: what the tool would show in a
 // message box is printed.
-class CInspectClient : public CORB600Client {
+// One line per measurement: imported, or failed with the messages the tool
+// would have shown; a message before the first measurement goes to stderr.
+class CLineReporter : public IImportReporter {
 public:
     void ShowMessage(const CString& text) override { m_messages.push_back(text); }
-    int ChooseSlot(int, const std::vector<CString>&) override { return m_nInstance; }
+    void OnMeasurementDone(const CORB600Json& record, ORB600ImportResult result) override
+    {
+        bool imported = result == ORB600ImportResult::Imported;
+        std::printf("%s\t%s", record.m_strFileName.GetString(), imported ? "imported" : "failed");
+        for (const CString& m : m_messages)
+            std::printf("\t%s", m.GetString());
+        std::printf("\n");
+        m_messages.clear();
+        m_nFailures += imported ? 0 : 1;
+    }
 
     std::vector<CString> m_messages;
-    int m_nInstance = -1;
+    int m_nFailures = 0;
 };
 
 double Seconds()
@@ -240,11 +251,11 @@ public:
 
 int Import(int argc, char** argv)
 {
-    CInspectClient client;
+    CORB600ImportRequest request;
     bool timing = false;
     for (; argc >= 1 && argv[0][0] == '-'; --argc, ++argv) {
         if (!std::strcmp(argv[0], "-i") && argc >= 2) {
-            client.m_nInstance = std::atoi(argv[1]);
+            request.nHostInstance = std::atoi(argv[1]);
             --argc;
             ++argv;
         } else if (!std::strcmp(argv[0], "-timing")) {
@@ -254,15 +265,16 @@ int Import(int argc, char** argv)
         }
     }
     if (argc < 1) {
-        std::fprintf(stderr, "usage: orb6inspect import [-i INSTANCE] [-timing] FOLDER [FILE...]\n");
+        std::fprintf(stderr,
+                     "usage: orb6inspect import [-i INSTANCE] [-timing] FOLDER [FILE...]\n");
         return 2;
     }
     const double start = Seconds();
-    const CString folder = FolderArgument(argv[0]);
+    request.strFolder = FolderArgument(argv[0]);
     CORB600JsonArray records;
     CPrintSink sink;
     CORB600FolderScan scan(ZrPlatformFileSystem());
-    if (scan.Scan(folder, records, sink) == ZrListResult::CannotList) {
+    if (scan.Scan(request.strFolder, records, sink) == ZrListResult::CannotList) {
         std::fprintf(stderr, "orb6inspect: cannot list folder %s\n", argv[0]);
         return 1;
     }
@@ -287,41 +299,21 @@ int Import(int argc, char** argv)
             chosen.push_back(r.get());
 
     // The host may check that the tag names a live window of its client.
-    HWND hTag = ::CreateWindowA("STATIC", "orb6inspect", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                ::GetModuleHandleA(nullptr), nullptr);
-    const CString exeName = AfxGetModuleBaseName();
-    int code = EXCHANGE_NO_HOST;
-    if (client.Open(exeName) && client.MapView())
-        code = client.Attach("QAORB600", exeName, HandleToULong(hTag));
+    request.hClientWnd = ::CreateWindowA("STATIC", "orb6inspect", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                         nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    const double scanned = Seconds();
+    CLineReporter reporter;
+    int code = ImportMeasurements(request, chosen, reporter);
+    if (request.hClientWnd)
+        ::DestroyWindow(request.hClientWnd);
     if (code != EXCHANGE_OK) {
-        CString text = CORB600Client::ErrorText(code);
         std::fprintf(stderr, "orb6inspect: %s\n",
-                     text.IsEmpty() ? "several hosts offer a slot and none was chosen (use -i)"
-                                    : text.GetString());
-        client.Close();  // the destructor detaches a refused slot
-        if (hTag)
-            ::DestroyWindow(hTag);
+                     reporter.m_messages.empty()
+                         ? "several hosts offer a slot and none was chosen (use -i)"
+                         : reporter.m_messages.front().GetString());
         return 1;
     }
-
-    const double scanned = Seconds();
-    for (const CORB600Json* record : chosen) {
-        client.m_messages.clear();
-        CString raw;
-        if (record->m_nRawState == 1)
-            raw = FindRawFile(folder, record->m_strFileName);
-        int result = ConvertMeasurement(client, *record, nullptr, raw);
-        bool imported = result == CONVERT_DONE && client.m_messages.empty();
-        std::printf("%s\t%s", record->m_strFileName.GetString(), imported ? "imported" : "failed");
-        for (const CString& m : client.m_messages)
-            std::printf("\t%s", m.GetString());
-        std::printf("\n");
-        failures += imported ? 0 : 1;
-    }
-    client.Detach();
-    client.Close();
-    if (hTag)
-        ::DestroyWindow(hTag);
+    failures += reporter.m_nFailures;
 
     if (timing) {
         // The conversion alone, once more without disk or host, to tell what
@@ -354,11 +346,15 @@ struct Command {
 };
 
 const Command s_commands[] = {
-    {"list", List, "list FOLDER                  the measurements of a folder, as the dialog lists them"},
-    {"convert", Convert, "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
-    {"dump", Dump, "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
+    {"list", List,
+     "list FOLDER                  the measurements of a folder, as the dialog lists them"},
+    {"convert", Convert,
+     "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
+    {"dump", Dump,
+     "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
 #ifdef _WIN32
-    {"import", Import, "import [-i N] [-timing] FOLDER [FILE...]  hand measurements to the running host"},
+    {"import", Import,
+     "import [-i N] [-timing] FOLDER [FILE...]  hand measurements to the running host"},
 #endif
 };
 

@@ -1,6 +1,8 @@
 #include "ORB600MainDlg.h"
 
+#include "app/ORB600App.h"
 #include "app/ShellThread.h"
+#include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 
@@ -137,9 +139,76 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CZrResizingDialog::WindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+// The run on screen: the progress bar counts the rows of each measurement,
+// messages are boxes over the dialog.
+class CDialogImportReporter : public IImportReporter {
+public:
+    explicit CDialogImportReporter(CProgressCtrl& progress) : m_progress(progress) {}
+    // Hidden again whichever way the run ends.
+    ~CDialogImportReporter() override { m_progress.ShowWindow(SW_HIDE); }
+    CDialogImportReporter(const CDialogImportReporter&) = delete;
+    CDialogImportReporter& operator=(const CDialogImportReporter&) = delete;
+
+    void OnAttached() override { m_progress.ShowWindow(SW_SHOW); }
+    void Start(uint32_t nRows) override
+    {
+        m_progress.SetPos(0);
+        m_progress.SetStep(1);
+        m_progress.SetRange(0, static_cast<int>(nRows));
+    }
+    void Step() override { m_progress.StepIt(); }
+    void ShowMessage(const CString& strText) override { AfxMessageBox(strText); }
+
+private:
+    CProgressCtrl& m_progress; // not owned
+};
+
+} // namespace
+
 void CORB600MainDlg::OnImportSelected()
 {
-    // The import run comes with the hand-over module.
+    CWaitCursor wait;
+    if (!UpdateData(TRUE))
+        return;
+
+    // The folder goes to the front of the history, once, whatever its case.
+    for (size_t i = 0; i < m_arrUsedFolders.size(); ++i) {
+        if (m_arrUsedFolders[i].CompareNoCase(m_strFolder) == 0) {
+            m_arrUsedFolders.erase(m_arrUsedFolders.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    m_arrUsedFolders.insert(m_arrUsedFolders.begin(), m_strFolder);
+    m_arrUsedFolders.resize(kHistorySize);
+    ProfileWriteString(kSection, "LastFolder", m_strFolder);
+    m_comboFolder.ResetContent();
+    for (int i = 0; i < kHistorySize; ++i) {
+        ProfileWriteString(kSection, UsedFolderName(i), m_arrUsedFolders[i]);
+        if (!m_arrUsedFolders[i].IsEmpty())
+            m_comboFolder.AddString(m_arrUsedFolders[i]);
+    }
+    UpdateData(FALSE);
+
+    std::vector<int> arrChecked;
+    m_listMeas.GetCheckedRecords(arrChecked);
+    std::vector<const CORB600Json*> records;
+    for (int nRecord : arrChecked) {
+        if (const CORB600Json* pRecord = m_listMeas.GetRecord(nRecord))
+            records.push_back(pRecord);
+    }
+
+    CORB600ImportRequest request;
+    request.strFolder = m_strFolder;
+    // An unticked "Import Raw" keeps the raw signals back, as its label says.
+    request.bImportRaw = m_bImportRaw != 0;
+    request.hClientWnd = m_hWnd;
+    const CORB600App* pApp = dynamic_cast<const CORB600App*>(AfxGetApp());
+    request.nHostInstance = pApp ? pApp->m_nHostInstance : -1;
+
+    CDialogImportReporter reporter(m_progress);
+    ImportMeasurements(request, records, reporter);
 }
 
 void CORB600MainDlg::ScanFolder()

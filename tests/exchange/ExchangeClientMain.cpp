@@ -11,7 +11,7 @@
 //
 // -report shows the message of a failed open or attach as the import does.
 
-#include "app/ORB600App.h"
+#include "framework/WinApp.h"
 #include "exchange/ORB600Client.h"
 
 #include <cstdio>
@@ -72,9 +72,8 @@ int main(int argc, char** argv)
     if (!out)
         return 2;
 
-    CORB600App app;
+    CWinApp app("QAX4 ORB600");
     app.InitHandles(::GetModuleHandleA(nullptr));
-    app.m_nHostInstance = args.instance;
 
     if (!args.go.empty()) {
         HANDLE hGo = ::OpenEventA(SYNCHRONIZE, FALSE, args.go.c_str());
@@ -85,7 +84,7 @@ int main(int argc, char** argv)
     }
 
     for (int round = 0; round < args.rounds; ++round) {
-        CORB600Client client;
+        CORB600Client client(args.instance);
         BOOL open = client.Open(app.m_strExeName);
         std::fprintf(out, "open %d\n", open ? 1 : 0);
         if (!open) {

@@ -2,7 +2,7 @@
 // the client of this test process.
 
 #include "exchange/ORB600Client.h"
-#include "app/ORB600App.h"
+#include "framework/WinApp.h"
 #include "res/texts_ger.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ class ORB600ClientTest : public testing::TestWithParam<const Language*> {};
 TEST_P(ORB600ClientTest, EveryCodeShowsItsMessage)
 {
     const Language& lang = *GetParam();
-    CORB600App app;
+    CWinApp app("QAX4 ORB600");
     HMODULE hRes = AfxLoadResourceLibrary(lang.library);
     ASSERT_NE(nullptr, hRes) << lang.library;
     HINSTANCE hOld = AfxGetResourceHandle();

@@ -3,7 +3,8 @@
 // it read through the mapping and the signal files, and a clean temporary
 // folder afterwards.
 
-#include "convert/HandOver_win.h"
+#include "handover/HandOver.h"
+#include "handover/HandOverNames.h"
 #include "tests/app/ToolProcess.h"
 #include "tests/exchange/ExchangeSite.h"
 
@@ -307,7 +308,7 @@ TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
 {
     // Another object under the mapping's name.
     StartSite("", {Meas("M1")});
-    HANDLE hSquatter = ::CreateMutexA(nullptr, FALSE, "QAORB600MAP");
+    HANDLE hSquatter = ::CreateMutexA(nullptr, FALSE, (std::string(ORB600_CLIENT_NAME) + ORB600_MAPPING_SUFFIX).c_str());
     ASSERT_NE(nullptr, hSquatter);
     EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
     ::CloseHandle(hSquatter);

@@ -41,13 +41,6 @@ void ChooseFromList(HWND hDlg, int index)
                    reinterpret_cast<LPARAM>(hCombo));
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::vector<std::string> Items(std::initializer_list<std::string> items)
 {
     return std::vector<std::string>(items);
@@ -55,20 +48,65 @@ std::vector<std::string> Items(std::initializer_list<std::string> items)
 
 // Answers the next folder browser with a folder (or cancels it when empty).
 struct BrowseAnswer {
-    std::string folder;
+    std::string folder; // empty: cancel
+    DWORD firstSeen = 0;
     int ticks = 0;
+    int steady = 0; // ticks in a row that showed the choice
     bool answered = false;
+    bool gaveUp = false;
 };
 BrowseAnswer* s_pAnswer = nullptr;
 HWND s_hBrowseOwner = nullptr;
-const int kBrowseStatusLine = 0x3743;
 
-bool SameFolder(std::string a, std::string b)
+std::string LastComponent(std::string folder)
 {
-    for (std::string* s : {&a, &b})
-        if (!s->empty() && s->back() == '\\')
-            s->pop_back();
-    return _stricmp(a.c_str(), b.c_str()) == 0;
+    if (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    return folder.substr(folder.rfind('\\') + 1);
+}
+
+// The text of the folder tree's selected item.
+std::string SelectedFolderName(HWND hBrowse)
+{
+    HWND hTree = ::FindWindowExA(hBrowse, nullptr, WC_TREEVIEWA, nullptr);
+    LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    char text[MAX_PATH] = "";
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(hItem);
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    if (hItem)
+        ::SendMessageA(hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// Selects a folder beside the selected one in the folder tree, as a click
+// would; false when there is none of that name.
+bool ClickSibling(HWND hBrowse, const std::string& name)
+{
+    HWND hTree = ::FindWindowExA(hBrowse, nullptr, WC_TREEVIEWA, nullptr);
+    LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    LPARAM hParent = hItem ? ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_PARENT, hItem) : 0;
+    for (LPARAM h = hParent ? ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CHILD, hParent) : 0; h;
+         h = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_NEXT, h)) {
+        char text[MAX_PATH] = "";
+        TVITEMA item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = reinterpret_cast<HTREEITEM>(h);
+        item.pszText = text;
+        item.cchTextMax = sizeof(text);
+        ::SendMessageA(hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        if (name == text)
+            return ::SendMessageA(hTree, TVM_SELECTITEM, TVGN_CARET, h) != 0;
+    }
+    return false;
+}
+
+void Press(HWND hBrowse, int id)
+{
+    ::PostMessageA(hBrowse, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    s_pAnswer->answered = true;
 }
 
 BOOL CALLBACK AnswerBrowser(HWND hWnd, LPARAM)
@@ -80,21 +118,33 @@ BOOL CALLBACK AnswerBrowser(HWND hWnd, LPARAM)
     if (pid != ::GetCurrentProcessId() || std::string(cls) != "#32770" ||
         !::IsWindowVisible(hWnd) || ::GetWindow(hWnd, GW_OWNER) != s_hBrowseOwner)
         return TRUE;
-    if (s_pAnswer->folder.empty()) {
-        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        s_pAnswer->answered = true;
+    BrowseAnswer& a = *s_pAnswer;
+    if (!a.firstSeen)
+        a.firstSeen = ::GetTickCount();
+    const DWORD open = ::GetTickCount() - a.firstSeen;
+    // The browser selects its initial folder once more half a second after
+    // it opened; a user acts later.
+    if (open < 1000)
+        return FALSE;
+    if (a.folder.empty()) {
+        Press(hWnd, IDCANCEL);
         return FALSE;
     }
-    // The browser selects its initial folder once more after it opened:
-    // select until the status line shows the choice, as a user would see it.
-    if (!SameFolder(WindowText(::GetDlgItem(hWnd, kBrowseStatusLine)), s_pAnswer->folder)) {
-        if (s_pAnswer->ticks++ % 10 == 0)
-            ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE,
-                           reinterpret_cast<LPARAM>(s_pAnswer->folder.c_str()));
+    if (open > 30000) {
+        a.gaveUp = true;
+        Press(hWnd, IDCANCEL);
         return FALSE;
     }
-    ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    s_pAnswer->answered = true;
+    // Click the choice in the folder tree until it shows there for a while,
+    // then OK. Under load this browser may ignore a selection message.
+    if (SelectedFolderName(hWnd) == LastComponent(a.folder)) {
+        if (++a.steady >= 3)
+            Press(hWnd, IDOK);
+        return FALSE;
+    }
+    a.steady = 0;
+    if (a.ticks++ % 10 == 0 && !ClickSibling(hWnd, LastComponent(a.folder)))
+        ::PostMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(a.folder.c_str()));
     return FALSE;
 }
 
@@ -118,7 +168,7 @@ bool Browse(HWND hDlg, const std::string& folder)
     ::SendMessageA(::GetDlgItem(hDlg, IDC_BROWSE), BM_CLICK, 0, 0);
     ::KillTimer(nullptr, nID);
     s_pAnswer = nullptr;
-    return answer.answered;
+    return answer.answered && !answer.gaveUp;
 }
 
 } // namespace
@@ -149,9 +199,10 @@ TEST_F(ImportDialog, FirstRunWithoutSettings)
 
 TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
 {
-    TempFolder temp;
-    const std::string a = temp.Sub("A"), b = temp.Sub("B"), d = temp.Sub("D");
-    const std::string last = temp.Sub("Last"), x = temp.Sub("X"), y = temp.Sub("Y");
+    ScratchFolder temp;
+    const std::string a = SubFolder(temp, "A"), b = SubFolder(temp, "B"), d = SubFolder(temp, "D");
+    const std::string last = SubFolder(temp, "Last"), x = SubFolder(temp, "X"),
+                      y = SubFolder(temp, "Y");
     WriteMeas(a, {"a1.orb6"});
     WriteMeas(a, {"a2.orb6"});
     WriteMeas(last, {"l1.orb6"});
@@ -194,8 +245,8 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
 
 TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
 {
-    TempFolder temp;
-    const std::string f = temp.Sub("F");
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
     WriteMeas(f, {"m1.orb6"});
     SetRegText(kSection, "UsedFolder0", f.c_str());
     SetRegText(kSection, "LastFolder", f.c_str());
@@ -222,8 +273,9 @@ TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
 
 TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
 {
-    TempFolder temp;
-    const std::string last = temp.Sub("Last"), x = temp.Sub("X"), y = temp.Sub("Y");
+    ScratchFolder temp;
+    const std::string last = SubFolder(temp, "Last"), x = SubFolder(temp, "X"),
+                      y = SubFolder(temp, "Y");
     WriteMeas(x, {"x1.orb6"});
     WriteMeas(y, {"y1.orb6"});
     WriteMeas(y, {"y2.orb6"});
@@ -278,8 +330,8 @@ TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
 
 TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
 {
-    TempFolder temp;
-    const std::string f = temp.Sub("F");
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
     WriteMeas(f, {"a.orb6"});
     WriteFile(f + "b.orb6", "this is not JSON");
     WriteMeas(f, {"c.orb6"});

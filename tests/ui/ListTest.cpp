@@ -98,8 +98,8 @@ using MeasurementList = UiTest;
 
 TEST_F(MeasurementList, SortsByClickedColumnWithArrowsAndStoresTheOrder)
 {
-    TempFolder temp;
-    const std::string f = temp.Sub("F");
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
     // Sizes grow a.. c by padding; start times make the zero come first.
     WriteMeas(f, {"b.orb6", 1700000300, "S2", 2, 0, 30});
     WriteMeas(f, {"A.orb6", 0, "s3", 1, 1, 10});
@@ -163,8 +163,8 @@ TEST_F(MeasurementList, StoredSortColumnBeyondTheLastIsTheLast)
 
 TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
 {
-    TempFolder temp;
-    const std::string f = temp.Sub("F");
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
     WriteMeas(f, {"m1.orb6", 1, "S", 0, 0, 40});
     WriteMeas(f, {"m2.orb6", 1, "S", 0, 1, 0});
     WriteMeas(f, {"m3.orb6", 1, "S", 0, 0, 20});

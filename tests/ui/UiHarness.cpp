@@ -11,25 +11,6 @@ namespace {
 
 const char kHostClass[] = "ORBUiTestHost";
 
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + "\\");
-            else
-                ::DeleteFileA((folder + name).c_str());
-        } while (::FindNextFileA(h, &fd));
-        ::FindClose(h);
-    }
-    ::RemoveDirectoryA(folder.c_str());
-}
-
 std::string ProfileKey(const CWinApp& app)
 {
     return std::string("Software\\") + app.m_strRegistryKey.GetString() + "\\" +
@@ -38,27 +19,9 @@ std::string ProfileKey(const CWinApp& app)
 
 } // namespace
 
-TempFolder::TempFolder()
+std::string SubFolder(const ScratchFolder& scratch, const char* name)
 {
-    static LONG counter = 0;
-    char temp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, temp);
-    char name[64];
-    std::snprintf(name, sizeof(name), "orbui-%lu-%ld\\",
-                  static_cast<unsigned long>(::GetCurrentProcessId()),
-                  static_cast<long>(::InterlockedIncrement(&counter)));
-    m_path = std::string(temp) + name;
-    ::CreateDirectoryA(m_path.c_str(), nullptr);
-}
-
-TempFolder::~TempFolder()
-{
-    RemoveTree(m_path);
-}
-
-std::string TempFolder::Sub(const char* name) const
-{
-    std::string path = m_path + name + "\\";
+    std::string path = scratch.Path() + name + "\\";
     ::CreateDirectoryA(path.c_str(), nullptr);
     return path;
 }
@@ -277,11 +240,11 @@ std::vector<std::string> ComboItems(HWND hCombo)
     return items;
 }
 
-std::string WindowText(HWND hWnd)
+std::string Upper(std::string s)
 {
-    char buf[512] = "";
-    ::GetWindowTextA(hWnd, buf, sizeof(buf));
-    return buf;
+    for (char& c : s)
+        c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
 RECT ChildRect(HWND hDlg, int id)

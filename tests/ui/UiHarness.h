@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ORB600App.h"
+#include "tests/app/ToolProcess.h"
 #include "ui/ORB600MainDlg.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,8 @@
 #include <string>
 #include <vector>
 
-// A folder of the temporary folder, removed with its contents.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; } // ends with a backslash
-    std::string Sub(const char* name) const;           // created; ends with a backslash
-
-private:
-    std::string m_path;
-};
+// A folder made inside the scratch folder; ends with a backslash.
+std::string SubFolder(const ScratchFolder& scratch, const char* name);
 
 struct MeasSpec {
     const char* name;
@@ -75,5 +64,5 @@ std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action
 // Display texts of a list column, top to bottom.
 std::vector<std::string> ColumnTexts(HWND hList, int column);
 std::vector<std::string> ComboItems(HWND hCombo);
-std::string WindowText(HWND hWnd);
+std::string Upper(std::string s);
 RECT ChildRect(HWND hDlg, int id);

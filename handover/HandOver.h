@@ -3,8 +3,8 @@
 // and, with a raw signal, one signal file per axis.
 #pragma once
 
-#include "FileSink.h"
-#include "HostFileConversion.h"
+#include "convert/FileSink.h"
+#include "convert/HostFileConversion.h"
 #include "framework/AfxString.h"
 
 #include <windows.h>
@@ -32,12 +32,12 @@ public:
 
     // Creates or replaces the file for reading and writing.
     bool Create(const char* pszPath, DWORD dwShareMode);
-    bool OpenExclusive(const char* pszPath);  // for reading, denying all sharing
+    bool OpenExclusive(const char* pszPath); // for reading, denying all sharing
     void Close();
 
     bool Append(const void* data, size_t size) override;
     bool WriteAt(uint64_t offset, const void* data, size_t size) override;
-    bool Read(void* data, size_t size);  // exactly size bytes
+    bool Read(void* data, size_t size); // exactly size bytes
     bool GetSize(uint64_t& size) const;
     HANDLE Handle() const { return m_hFile; }
 
@@ -79,13 +79,17 @@ bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CStri
 // handed over.
 bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int64_t startTime);
 
-enum {
-    CONVERT_DONE = 1,          // handed over, whatever the host answered
-    CONVERT_NOT_CREATED = 2,   // the host measurement file could not be created
-    CONVERT_NOT_HANDED = 3,    // refused or not written whole: nothing sent
+// What became of one measurement.
+enum class ORB600ImportResult {
+    Imported,      // handed over, every command answered with success
+    HostError,     // handed over, the host answered with an error
+    NotHandedOver, // nothing the host keeps: the files could not be made or
+                   // written whole, the measurement was refused, or its raw
+                   // signal failed and the host was told to drop it
 };
 
 // Converts one measurement and hands it to the attached host; at most one
-// message is shown, through the client. Nothing stays in the temporary folder.
-int ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
-                       IConvertProgress* progress, const CString& strRawPath);
+// message is shown, through the client, unless the result is Imported.
+// Nothing stays in the temporary folder.
+ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
+                                      IConvertProgress* progress, const CString& strRawPath);

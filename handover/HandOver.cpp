@@ -1,7 +1,8 @@
-#include "HandOver_win.h"
+#include "HandOver.h"
+#include "HandOverNames.h"
 
-#include "HostFileBlocks.h"
-#include "SignalFile.h"
+#include "convert/HostFileBlocks.h"
+#include "convert/SignalFile.h"
 #include "exchange/ORB600Client.h"
 #include "meas/ORB600Json.h"
 #include "meas/ZrFileSystem.h"
@@ -11,11 +12,9 @@
 
 namespace {
 
-const char kClientName[] = "QAORB600";
-
 CString TempPath(const char* pszSuffix)
 {
-    return GetTempFolder() + kClientName + pszSuffix;
+    return GetTempFolder() + ORB600_CLIENT_NAME + pszSuffix;
 }
 
 CString LoadText(UINT nID)
@@ -132,7 +131,7 @@ bool CHostTransferFile::Create(const char* pszBaseName)
 
 void* CHostTransferFile::Map(const char* pszBaseName)
 {
-    CString name = CString(pszBaseName) + "MAP";
+    CString name = CString(pszBaseName) + ORB600_MAPPING_SUFFIX;
     // Not every system clears the error of an earlier call on success.
     ::SetLastError(ERROR_SUCCESS);
     m_hMapping = ::CreateFileMappingA(m_file.Handle(), nullptr, PAGE_READWRITE, 0, 0, name);
@@ -162,12 +161,12 @@ void CHostTransferFile::Close()
 
 CString CHostTransferFile::Path() const
 {
-    return GetTempFolder() + m_strBaseName + ".$$$";
+    return GetTempFolder() + m_strBaseName + ORB600_HOST_FILE_SUFFIX;
 }
 
 bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath)
 {
-    strPath = TempPath("FNM.$$$");
+    strPath = TempPath(ORB600_LOCATOR_SUFFIX);
     CWin32File file;
     if (!file.Create(strPath, 0))
         return false;
@@ -192,7 +191,7 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
 {
     CWin32File raw;
     if (!raw.OpenExclusive(strRawPath))
-        return true;  // nothing to hand over
+        return true; // nothing to hand over
     uint64_t rawSize = 0;
     if (!raw.GetSize(rawSize))
         return true;
@@ -213,7 +212,7 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
         f.Close();
     raw.Close();
 
-    const CString handOver = TempPath("WAV.$$$");
+    const CString handOver = TempPath(ORB600_SIGNAL_SUFFIX);
     for (int a = 0; a < 3; ++a) {
         if (ok) {
             ::DeleteFileA(handOver);
@@ -232,16 +231,16 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
     return ok;
 }
 
-int ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
-                       IConvertProgress* progress, const CString& strRawPath)
+ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
+                                      IConvertProgress* progress, const CString& strRawPath)
 {
     if (progress)
         progress->Start(JsonArraySize(record.GetTimeHistory()));
 
     CHostTransferFile file;
-    if (!file.Create(kClientName)) {
+    if (!file.Create(ORB600_CLIENT_NAME)) {
         client.ShowMessage(LoadText(IDS_CANNOT_OPEN_EXCHANGE));
-        return CONVERT_NOT_CREATED;
+        return ORB600ImportResult::NotHandedOver;
     }
 
     // A measurement that is refused, or a file not written whole, is never
@@ -259,11 +258,13 @@ int ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
         if (!locator.IsEmpty())
             ::DeleteFileA(locator);
         client.ShowMessage(record.m_strFileName + ": " + CString(error.c_str()));
-        return CONVERT_NOT_HANDED;
+        return ORB600ImportResult::NotHandedOver;
     }
 
-    if (!file.Map(kClientName)) {
+    ORB600ImportResult result = ORB600ImportResult::Imported;
+    if (!file.Map(ORB600_CLIENT_NAME)) {
         client.ShowMessage(LoadText(IDS_CANNOT_MAP_EXCHANGE));
+        result = ORB600ImportResult::NotHandedOver;
     } else {
         int status = EXCHANGE_OK;
         for (int code : {HOSTCMD_FILE_FIRST, HOSTCMD_FILE_SECOND, HOSTCMD_FILE_THIRD}) {
@@ -275,20 +276,24 @@ int ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
             if (status != EXCHANGE_HOST_GONE)
                 client.SendHostCommand(HOSTCMD_ABORT);
             client.ReportError(status);
+            result = ORB600ImportResult::HostError;
         } else {
-            bool rawOk = strRawPath.IsEmpty() ||
-                         TransferRawSignal(strRawPath, client,
-                                           JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
+            bool rawOk =
+                strRawPath.IsEmpty() ||
+                TransferRawSignal(strRawPath, client,
+                                  JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
             if (!rawOk) {
                 // The host has the measurement without its signal: let it drop it.
                 client.SendHostCommand(HOSTCMD_ABORT);
                 client.ShowMessage(record.m_strFileName + ": Cannot write the raw signal files");
+                result = ORB600ImportResult::NotHandedOver;
             } else if ((status = client.SendHostCommand(HOSTCMD_FILE_LAST)) != EXCHANGE_OK) {
                 client.ReportError(status);
+                result = ORB600ImportResult::HostError;
             }
         }
     }
     file.Close();
     ::DeleteFileA(locator);
-    return CONVERT_DONE;
+    return result;
 }

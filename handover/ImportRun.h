@@ -1,0 +1,38 @@
+// The import run that the dialog and the inspector share: one connection to
+// the host of this program's folder, the measurements handed over one after
+// the other in the order given, and the connection closed again.
+#pragma once
+
+#include "HandOver.h"
+#include "meas/ORB600Json.h"
+
+#include <vector>
+
+// What a run tells its caller as it goes: the dialog shows it with its
+// progress bar and message boxes, the inspector prints lines.
+class IImportReporter : public IConvertProgress {
+public:
+    // Once attached, before the first measurement.
+    virtual void OnAttached() {}
+    // The rows of the measurement being converted.
+    void Start(uint32_t) override {}
+    void Step() override {}
+    // Every message of the run, in the current language.
+    virtual void ShowMessage(const CString& strText) = 0;
+    // After each measurement, once its messages are shown.
+    virtual void OnMeasurementDone(const CORB600Json&, ORB600ImportResult) {}
+};
+
+struct CORB600ImportRequest {
+    CString strFolder;         // where the records were scanned; raw files are found there again
+    BOOL bImportRaw = TRUE;    // FALSE keeps every raw signal back
+    HWND hClientWnd = nullptr; // written into the slot as the client's tag
+    int nHostInstance = -1;    // which host, when several offer a slot
+};
+
+// Hands the records to the host. Returns EXCHANGE_OK when the run took
+// place, each measurement's result going to the reporter; otherwise the code
+// that kept it from attaching, whose message (none for EXCHANGE_DECLINED) the
+// reporter was given. A refused slot is released.
+int ImportMeasurements(const CORB600ImportRequest& request,
+                       const std::vector<const CORB600Json*>& records, IImportReporter& reporter);

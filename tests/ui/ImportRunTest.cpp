@@ -1,0 +1,198 @@
+// "&Import selected..." in the dialog, against the stand-in host started in
+// this program's folder: the commands the host receives, the folder history,
+// the "Import Raw" box, and a clean temporary folder.
+
+#include "UiHarness.h"
+#include "handover/HandOverNames.h"
+#include "resource.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char kSection[] = "ORB600Import";
+
+// One measurement with two rows and two time-history columns.
+void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw)
+{
+    std::ostringstream j;
+    j << "{\"Header\":{\"SerialNum\":\"S1\",\"StartDateTime\":1700000000},"
+      << "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_STORE_RAW_53\":"
+      << (storeRaw ? 1 : 0) << "}},"
+      << "\"TimeHistoryColumns\":{\"rms_x\":1,\"peak_x\":2},"
+      << "\"TimeHistory\":[[0,1.5,2.5],[1,3.5,4.5]]}";
+    WriteFile(folder + name, j.str());
+}
+
+// The stand-in host in this program's folder, whose exchange area the dialog
+// finds; it records every command.
+class Host {
+public:
+    explicit Host(const std::string& options = "")
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "import-record-%lu.txt",
+                      static_cast<unsigned long>(::GetCurrentProcessId()));
+        m_record = m_folder.Path() + name;
+        m_process.Start(BinFolder() + "qax4sim.exe",
+                        "qax4sim -n -record \"" + m_record + "\" " + options);
+        m_hWnd = m_process.WaitForWindow(60000);
+    }
+    ~Host()
+    {
+        if (::IsWindow(m_hWnd)) {
+            ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+            m_process.WaitForExit(60000);
+        }
+    }
+    bool Running() const { return m_hWnd != nullptr; }
+
+    // Command codes with what the host found: "26 ok", "20 ok", "4".
+    std::vector<std::string> Commands() const
+    {
+        std::vector<std::string> commands;
+        std::ifstream in(m_record);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> f;
+            std::stringstream ss(line);
+            for (std::string field; std::getline(ss, field, '\t');)
+                f.push_back(field);
+            std::string c = f.empty() ? "" : f[0];
+            if (f.size() > 4 && (c == "26" || c == "20"))
+                c += f[4].find(" ok") != std::string::npos ? " ok" : " bad";
+            commands.push_back(c);
+        }
+        return commands;
+    }
+
+private:
+    ScratchFolder m_folder;
+    std::string m_record;
+    ToolProcess m_process;
+    HWND m_hWnd = nullptr;
+};
+
+// Nothing of a hand-over stays in the temporary folder.
+std::vector<std::string> HandOverLeftovers()
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    std::vector<std::string> left;
+    for (std::string pattern : {std::string(ORB600_CLIENT_NAME) + "*", std::string("~*.tmp")}) {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA((std::string(temp) + pattern).c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        do
+            left.push_back(fd.cFileName);
+        while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+    }
+    return left;
+}
+
+void TickAll(HWND hList)
+{
+    LVITEMA state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = INDEXTOSTATEIMAGEMASK(2);
+    ::SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                   reinterpret_cast<LPARAM>(&state));
+}
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+using DialogImport = UiTest;
+
+TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    WriteSmallMeas(f, "A.orb6", true);
+    WriteFile(f + "A.raw", std::string(48, '\x01'));
+    WriteSmallMeas(f, "B.orb6", false);
+    WriteSmallMeas(f, "C.orb6", true); // its raw file is missing
+    // A full history with the folder in another letter case at index 4.
+    std::string history[10];
+    for (int i = 0; i < 10; ++i) {
+        history[i] = i == 4 ? Upper(f) : temp.Path() + "H" + std::to_string(i) + "\\";
+        SetRegText(kSection, ("UsedFolder" + std::to_string(i)).c_str(), history[i].c_str());
+    }
+    SetRegText(kSection, "LastFolder", f.c_str());
+
+    struct Case {
+        const char* name;
+        bool importRaw;
+        Strings commands;
+    } cases[] = {
+        // Name descending: C, B, A; C has no raw file, A's signal has three axes.
+        {"with raw",
+         true,
+         {"5", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "26 ok", "2", "27", "20 ok",
+          "20 ok", "20 ok", "22", "4"}},
+        {"raw kept back",
+         false,
+         {"5", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        ASSERT_TRUE(host.Running());
+        CORB600MainDlg dlg(m_hHost);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            // The field shows the history's spelling; the user types another.
+            HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+            ::SetWindowTextA(hCombo, f.c_str());
+            ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_KILLFOCUS),
+                           reinterpret_cast<LPARAM>(hCombo));
+            TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+            ::CheckDlgButton(hDlg, IDC_IMPORT_RAW, c.importRaw ? BST_CHECKED : BST_UNCHECKED);
+            Strings boxes = CollectMessageBoxes(
+                [&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+            // The history rebuilt: the folder first, the old entry 4 gone.
+            Strings combo = ComboItems(::GetDlgItem(hDlg, IDC_FOLDER));
+            ASSERT_EQ(10u, combo.size());
+            EXPECT_EQ(f + "#0", combo[0]);
+            EXPECT_EQ(history[3] + "#0", combo[4]);
+            EXPECT_EQ(history[5] + "#0", combo[5]);
+        });
+        EXPECT_EQ(c.commands, host.Commands());
+        EXPECT_TRUE(HandOverLeftovers().empty());
+    }
+    ExitTool();
+    EXPECT_EQ(f, RegText(kSection, "LastFolder"));
+    EXPECT_EQ(f, RegText(kSection, "UsedFolder0"));
+    EXPECT_EQ(history[3], RegText(kSection, "UsedFolder4"));
+    EXPECT_EQ(history[9], RegText(kSection, "UsedFolder9"));
+    // The meter's folder is only read.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((f + "A.$$$").c_str()));
+}
+
+TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    WriteSmallMeas(f, "A.orb6", false);
+    SetRegText(kSection, "LastFolder", f.c_str());
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        Strings boxes =
+            CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+        EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|WARNING! Connection with the main "
+                           "application is not possible."}),
+                  boxes);
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+    });
+    ExitTool();
+    EXPECT_EQ(f, RegText(kSection, "UsedFolder0"));
+    EXPECT_EQ("<absent>", RegText(kSection, "UsedFolder1"));
+}
