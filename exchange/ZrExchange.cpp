@@ -87,6 +87,9 @@ BOOL CZrExchange::Create(const char* pszExeName)
 
 BOOL CZrExchange::MapView()
 {
+    // Open maps the area already; a second view would leak the first.
+    if (m_pSlots)
+        return TRUE;
     m_pSlots = static_cast<ExchangeSlot*>(::MapViewOfFile(m_hMapping, FILE_MAP_WRITE, 0, 0, 0));
     if (!m_pSlots) {
         // A mapping without a view is of no use to anyone: stay closed.

@@ -133,6 +133,10 @@ TEST(ZrExchange, CreateOpenAndClose)
     EXPECT_EQ(host.m_strAreaName, client.m_strAreaName);
     host.m_pSlots[31].nClientTag = 0x5A5A;
     EXPECT_EQ(0x5A5Au, client.m_pSlots[31].nClientTag);
+    // Mapping an opened area again keeps its one view.
+    ExchangeSlot* pView = client.m_pSlots;
+    EXPECT_TRUE(client.MapView());
+    EXPECT_EQ(pView, client.m_pSlots);
 
     // A second Create of the same area clears every byte of it.
     std::memset(host.m_pSlots, 0xAB, kExchangeAreaSize);
