@@ -34,7 +34,9 @@ if [ "$interactive" = yes ]; then
 fi
 
 say "no display: running on the virtual display $DISPLAY"
-"$WINE" "$stage/qax4sim.exe" -x "$@" &
+record=$stage/host-record.txt
+rm -f "$record"
+"$WINE" "$stage/qax4sim.exe" -x -record "Z:${record//\//\\}" "$@" &
 host=$!
 dialog=""
 for _ in $(seq 300); do
@@ -47,10 +49,29 @@ if [ -z "$dialog" ]; then
     exit 1
 fi
 sleep 1
-shot=$stage/screenshot.png
 # The virtual screen is black around the windows: trim it away.
-import -window root -trim +repage "$shot"
-say "screenshot of the dialog, started by the stand-in host: $shot"
+import -window root -trim +repage "$stage/screenshot.png"
+say "screenshot of the dialog, started by the stand-in host: $stage/screenshot.png"
+
+# As a user would: into the list, select every row, tick them with the space
+# bar (ticking one ticks the selection), then "Import selected...".
+xdotool key --window "$dialog" Tab Tab Home shift+End space
+sleep 0.5
+xdotool key --window "$dialog" alt+i
+for _ in $(seq 150); do
+    grep -q '^4	' "$record" 2>/dev/null && break
+    sleep 0.2
+done
+sleep 0.5
+import -window root -trim +repage "$stage/imported.png"
+say "screenshot after the import: $stage/imported.png"
+if [ -f "$record" ]; then
+    say "the stand-in host received (command, slot, tag, client, what it found):"
+    cut -f1,4,5 "$record" | sed 's/^/    /'
+    say "$(grep -c '^22	.*kept [^ ]' "$record") measurements kept by the host"
+else
+    echo "the stand-in host received nothing" >&2
+fi
 xdotool key --window "$dialog" Escape
 wait "$host"
 say "the tool and the stand-in host have ended"
