@@ -65,11 +65,8 @@ std::string LastComponent(std::string folder)
     return folder.substr(folder.rfind('\\') + 1);
 }
 
-// The text of the folder tree's selected item.
-std::string SelectedFolderName(HWND hBrowse)
+std::string TreeItemText(HWND hTree, LPARAM hItem)
 {
-    HWND hTree = ::FindWindowExA(hBrowse, nullptr, WC_TREEVIEWA, nullptr);
-    LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
     char text[MAX_PATH] = "";
     TVITEMA item = {};
     item.mask = TVIF_TEXT;
@@ -81,6 +78,13 @@ std::string SelectedFolderName(HWND hBrowse)
     return text;
 }
 
+// The text of the folder tree's selected item.
+std::string SelectedFolderName(HWND hBrowse)
+{
+    HWND hTree = ::FindWindowExA(hBrowse, nullptr, WC_TREEVIEWA, nullptr);
+    return TreeItemText(hTree, ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+}
+
 // Selects a folder beside the selected one in the folder tree, as a click
 // would; false when there is none of that name.
 bool ClickSibling(HWND hBrowse, const std::string& name)
@@ -90,14 +94,7 @@ bool ClickSibling(HWND hBrowse, const std::string& name)
     LPARAM hParent = hItem ? ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_PARENT, hItem) : 0;
     for (LPARAM h = hParent ? ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CHILD, hParent) : 0; h;
          h = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_NEXT, h)) {
-        char text[MAX_PATH] = "";
-        TVITEMA item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = reinterpret_cast<HTREEITEM>(h);
-        item.pszText = text;
-        item.cchTextMax = sizeof(text);
-        ::SendMessageA(hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        if (name == text)
+        if (TreeItemText(hTree, h) == name)
             return ::SendMessageA(hTree, TVM_SELECTITEM, TVGN_CARET, h) != 0;
     }
     return false;
