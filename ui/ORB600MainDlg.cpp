@@ -81,7 +81,7 @@ BOOL CORB600MainDlg::OnInitDialog()
     int w0 = rc.right - rc.left, h0 = rc.bottom - rc.top;
     int w = std::max(ProfileReadInt(kSection, "Width", w0), w0);
     int h = std::max(ProfileReadInt(kSection, "Height", h0), h0);
-    // Twice, so that a size equal to the template's still lays out the controls.
+    // Narrower by one first: an unchanged size would send no size message.
     const UINT nFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     SetWindowPos(nullptr, 0, 0, w - 1, h, nFlags);
     SetWindowPos(nullptr, 0, 0, w, h, nFlags);
