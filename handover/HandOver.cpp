@@ -258,7 +258,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
         if (!locator.IsEmpty())
             ::DeleteFileA(locator);
         client.ShowMessage(record.m_strFileName + ": " + CString(error.c_str()));
-        return ORB600ImportResult::NotHandedOver;
+        return ORB600ImportResult::RunEnded;
     }
 
     ORB600ImportResult result = ORB600ImportResult::Imported;

@@ -83,9 +83,11 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
 enum class ORB600ImportResult {
     Imported,      // handed over, every command answered with success
     HostError,     // handed over, the host answered with an error
-    NotHandedOver, // nothing the host keeps: the files could not be made or
-                   // written whole, the measurement was refused, or its raw
-                   // signal failed and the host was told to drop it
+    NotHandedOver, // nothing the host keeps: the host file could not be created
+                   // or mapped, or the raw signal failed and the host was told
+                   // to drop the measurement
+    RunEnded,      // the rows cannot be converted or the file not written whole:
+                   // nothing was sent, and no further measurement is converted
 };
 
 // Converts one measurement and hands it to the attached host; at most one

@@ -44,6 +44,8 @@ int ImportMeasurements(const CORB600ImportRequest& request,
             strRawPath = FindRawFile(request.strFolder, pRecord->m_strFileName);
         ORB600ImportResult result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
         reporter.OnMeasurementDone(*pRecord, result);
+        if (result == ORB600ImportResult::RunEnded)
+            break;
     }
     client.Detach();
     client.Close();

@@ -30,8 +30,9 @@ struct CORB600ImportRequest {
     int nHostInstance = -1;    // which host, when several offer a slot
 };
 
-// Hands the records to the host. Returns EXCHANGE_OK when the run took
-// place, each measurement's result going to the reporter; otherwise the code
+// Hands the records to the host, up to the first whose conversion ends the
+// run. Returns EXCHANGE_OK when the run took place, each converted
+// measurement's result going to the reporter; otherwise the code
 // that kept it from attaching, whose message (none for EXCHANGE_DECLINED) the
 // reporter was given. A refused slot is released.
 int ImportMeasurements(const CORB600ImportRequest& request,

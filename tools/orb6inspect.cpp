@@ -228,10 +228,12 @@ public:
         std::printf("\n");
         m_messages.clear();
         m_nFailures += imported ? 0 : 1;
+        ++m_nDone;
     }
 
     std::vector<CString> m_messages;
     int m_nFailures = 0;
+    size_t m_nDone = 0; // measurements converted, in the order given
 };
 
 double Seconds()
@@ -314,6 +316,10 @@ int Import(int argc, char** argv)
         return 1;
     }
     failures += reporter.m_nFailures;
+    for (size_t i = reporter.m_nDone; i < chosen.size(); ++i) {
+        std::printf("%s\tnot imported: the run ended\n", chosen[i]->m_strFileName.GetString());
+        ++failures;
+    }
 
     if (timing) {
         // The conversion alone, once more without disk or host, to tell what

@@ -324,15 +324,17 @@ TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
     ExpectCleanTemp({"QAORB600.$$$"});
 }
 
-TEST_F(HandOver, RefusedMeasurementDoesNotStopTheOthers)
+TEST_F(HandOver, ConversionErrorEndsTheRun)
 {
     Measurement refused = Meas("A1", 3, "", false, -1);
-    StartSite("", {refused, Meas("B2")});
+    StartSite("", {Meas("B2"), refused, Meas("C3")});
     DWORD exitCode = 0;
-    EXPECT_EQ((std::vector<std::string>{"A1.orb6\tfailed\tA1.orb6: Invalid 1/1-octave band count -1",
-                                        "B2.orb6\timported"}),
-              Import("A1.orb6 B2.orb6", &exitCode));
+    EXPECT_EQ((std::vector<std::string>{
+                  "B2.orb6\timported", "A1.orb6\tfailed\tA1.orb6: Invalid 1/1-octave band count -1",
+                  "C3.orb6\tnot imported: the run ended"}),
+              Import("B2.orb6 A1.orb6 C3.orb6", &exitCode));
     EXPECT_EQ(1u, exitCode);
+    // The one before it stays imported; the slot is released.
     EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 22, 4}), Codes());
     ExpectCleanTemp();
 }

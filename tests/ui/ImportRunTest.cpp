@@ -14,15 +14,25 @@ namespace {
 
 const char kSection[] = "ORB600Import";
 
-// One measurement with two rows and two time-history columns.
-void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw)
+// One measurement with two rows, two time-history columns and a 1/1-octave
+// spectrum of the given band count.
+void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw, int bands = 1)
 {
     std::ostringstream j;
     j << "{\"Header\":{\"SerialNum\":\"S1\",\"StartDateTime\":1700000000},"
-      << "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_STORE_RAW_53\":"
-      << (storeRaw ? 1 : 0) << "}},"
-      << "\"TimeHistoryColumns\":{\"rms_x\":1,\"peak_x\":2},"
-      << "\"TimeHistory\":[[0,1.5,2.5],[1,3.5,4.5]]}";
+      << "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
+      << "\"TAG_STORE_RAW_53\":" << (storeRaw ? 1 : 0) << "}},"
+      << "\"TimeHistoryColumns\":{\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":3,"
+      << "\"OBA1_1_Count\":" << bands << "},"
+      << "\"TimeHistory\":[";
+    // A band takes six cells: rms and peak of three axes.
+    for (int r = 0; r < 2; ++r) {
+        j << (r ? ",[" : "[") << r;
+        for (int c = 1; c < 3 + 6; ++c)
+            j << "," << (r + c * 0.5);
+        j << "]";
+    }
+    j << "]}";
     WriteFile(folder + name, j.str());
 }
 
@@ -195,4 +205,29 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
     ExitTool();
     EXPECT_EQ(f, RegText(kSection, "UsedFolder0"));
     EXPECT_EQ("<absent>", RegText(kSection, "UsedFolder1"));
+}
+
+TEST_F(DialogImport, AConversionErrorEndsTheRun)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    WriteSmallMeas(f, "E.orb6", false);
+    WriteSmallMeas(f, "D.orb6", false, -1); // an invalid band count
+    WriteSmallMeas(f, "C.orb6", false);
+    SetRegText(kSection, "LastFolder", f.c_str());
+    Host host;
+    ASSERT_TRUE(host.Running());
+    CORB600MainDlg dlg(m_hHost);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        Strings boxes =
+            CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+        EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|D.orb6: Invalid 1/1-octave band count -1"}),
+                  boxes);
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+    });
+    // E before it stays imported, C is not converted, the slot is released.
+    EXPECT_EQ((Strings{"5", "26 ok", "2", "27", "22", "4"}), host.Commands());
+    EXPECT_TRUE(HandOverLeftovers().empty());
 }
