@@ -52,37 +52,12 @@ struct BrowseScript {
 
 BrowseScript* g_pScript = nullptr;
 
-struct FindData {
-    HWND hOwner;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindBrowse(HWND hWnd, LPARAM lParam)
-{
-    FindData* p = reinterpret_cast<FindData*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == ::GetCurrentProcessId() && ClassName(hWnd) == "#32770" &&
-        ::GetWindow(hWnd, GW_OWNER) == p->hOwner && ::IsWindowVisible(hWnd)) {
-        p->hFound = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindBrowseDialog(HWND hOwner)
-{
-    FindData data = {hOwner, nullptr};
-    ::EnumWindows(&FindBrowse, reinterpret_cast<LPARAM>(&data));
-    return data.hFound;
-}
-
 // Runs on the main thread, dispatched by the picker's own message pump.
 void CALLBACK OnBrowseTick(HWND, UINT, UINT_PTR nId, DWORD)
 {
     BrowseScript& s = *g_pScript;
     const bool bLate = ::GetTickCount() - s.dwStart > kPatienceMs;
-    HWND hBrowse = FindBrowseDialog(s.hOwner);
+    HWND hBrowse = FindOwnedDialog(s.hOwner);
     if (!hBrowse) {
         if (bLate) {
             ::KillTimer(nullptr, nId);

@@ -239,3 +239,32 @@ std::string MessageBoxText(HWND hBox)
 {
     return WindowText(::GetDlgItem(hBox, 0xFFFF));
 }
+
+namespace {
+
+struct OwnedData {
+    HWND hOwner;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindOwned(HWND hWnd, LPARAM lParam)
+{
+    OwnedData* p = reinterpret_cast<OwnedData*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == ::GetCurrentProcessId() && ClassName(hWnd) == "#32770" &&
+        ::GetWindow(hWnd, GW_OWNER) == p->hOwner && ::IsWindowVisible(hWnd)) {
+        p->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND FindOwnedDialog(HWND hOwner)
+{
+    OwnedData data = {hOwner, nullptr};
+    ::EnumWindows(&FindOwned, reinterpret_cast<LPARAM>(&data));
+    return data.hFound;
+}

@@ -80,5 +80,9 @@ void PumpMessages(DWORD ms);
 
 std::string WindowText(HWND hWnd);
 std::string ClassName(HWND hWnd);
+// A visible dialog of this process owned by hOwner (a browser, a message
+// box), whichever thread shows it; null when there is none.
+HWND FindOwnedDialog(HWND hOwner);
+
 // The text of a message box; its static text has the control id 0xFFFF.
 std::string MessageBoxText(HWND hBox);

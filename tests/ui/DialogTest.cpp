@@ -106,15 +106,8 @@ void Press(HWND hBrowse, int id)
     s_pAnswer->answered = true;
 }
 
-BOOL CALLBACK AnswerBrowser(HWND hWnd, LPARAM)
+void AnswerBrowser(HWND hWnd)
 {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    char cls[32] = "";
-    ::GetClassNameA(hWnd, cls, sizeof(cls));
-    if (pid != ::GetCurrentProcessId() || std::string(cls) != "#32770" ||
-        !::IsWindowVisible(hWnd) || ::GetWindow(hWnd, GW_OWNER) != s_hBrowseOwner)
-        return TRUE;
     BrowseAnswer& a = *s_pAnswer;
     if (!a.firstSeen)
         a.firstSeen = ::GetTickCount();
@@ -122,34 +115,34 @@ BOOL CALLBACK AnswerBrowser(HWND hWnd, LPARAM)
     // The browser selects its initial folder once more half a second after
     // it opened; a user acts later.
     if (open < 1000)
-        return FALSE;
+        return;
     if (a.folder.empty()) {
         Press(hWnd, IDCANCEL);
-        return FALSE;
+        return;
     }
     if (open > 30000) {
         a.gaveUp = true;
         Press(hWnd, IDCANCEL);
-        return FALSE;
+        return;
     }
     // Click the choice in the folder tree until it shows there for a while,
     // then OK. Under load this browser may ignore a selection message.
     if (SelectedFolderName(hWnd) == LastComponent(a.folder)) {
         if (++a.steady >= 3)
             Press(hWnd, IDOK);
-        return FALSE;
+        return;
     }
     a.steady = 0;
     if (a.ticks++ % 10 == 0 && !ClickSibling(hWnd, LastComponent(a.folder)))
         ::PostMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(a.folder.c_str()));
-    return FALSE;
 }
 
 void CALLBACK LookForBrowser(HWND, UINT, UINT_PTR nID, DWORD)
 {
     if (s_pAnswer->answered)
         return;
-    ::EnumWindows(&AnswerBrowser, 0);
+    if (HWND hBrowse = FindOwnedDialog(s_hBrowseOwner))
+        AnswerBrowser(hBrowse);
     if (s_pAnswer->answered)
         ::KillTimer(nullptr, nID);
 }

@@ -114,6 +114,16 @@ void TickAll(HWND hList)
 
 using Strings = std::vector<std::string>;
 
+// Presses "&Import selected..."; the message boxes of the run, closed with OK.
+// The progress bar is gone again whichever way the run ended.
+Strings PressImport(HWND hDlg)
+{
+    Strings boxes =
+        CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+    return boxes;
+}
+
 } // namespace
 
 using DialogImport = UiTest;
@@ -162,10 +172,8 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
                            reinterpret_cast<LPARAM>(hCombo));
             TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
             ::CheckDlgButton(hDlg, IDC_IMPORT_RAW, c.importRaw ? BST_CHECKED : BST_UNCHECKED);
-            Strings boxes = CollectMessageBoxes(
-                [&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+            Strings boxes = PressImport(hDlg);
             EXPECT_TRUE(boxes.empty()) << boxes.front();
-            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
             // The history rebuilt: the folder first, the old entry 4 gone.
             Strings combo = ComboItems(::GetDlgItem(hDlg, IDC_FOLDER));
             ASSERT_EQ(10u, combo.size());
@@ -195,12 +203,10 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
     RunDialog(dlg, [&](HWND hDlg) {
         FirstScan(hDlg);
         TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
-        Strings boxes =
-            CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+        Strings boxes = PressImport(hDlg);
         EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|WARNING! Connection with the main "
                            "application is not possible."}),
                   boxes);
-        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
     });
     ExitTool();
     EXPECT_EQ(f, RegText(kSection, "UsedFolder0"));
@@ -221,11 +227,9 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
     RunDialog(dlg, [&](HWND hDlg) {
         FirstScan(hDlg);
         TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
-        Strings boxes =
-            CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+        Strings boxes = PressImport(hDlg);
         EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|D.orb6: Invalid 1/1-octave band count -1"}),
                   boxes);
-        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
     });
     // E before it stays imported, C is not converted, the slot is released.
     EXPECT_EQ((Strings{"5", "26 ok", "2", "27", "22", "4"}), host.Commands());

@@ -32,7 +32,7 @@ void WriteFile(const std::string& path, const std::string& text)
     out << text;
 }
 
-void WriteMeas(const std::string& folder, const MeasSpec& spec)
+void WriteMeas(const std::string& folder, const MeterFile& meas)
 {
     char text[512];
     std::snprintf(text, sizeof(text),
@@ -40,8 +40,8 @@ void WriteMeas(const std::string& folder, const MeasSpec& spec)
                   "\"MeasurementProperties\":{\"MeasProperties\":"
                   "{\"TAG_OPERATING_MODE_20\":%d,\"TAG_STORE_RAW_53\":%d}},"
                   "\"TimeHistoryColumns\":{}}",
-                  spec.startTime, spec.serial, spec.mode, spec.storeRaw);
-    WriteFile(folder + spec.name, text + std::string(static_cast<size_t>(spec.padding), ' '));
+                  meas.startTime, meas.serial, meas.mode, meas.storeRaw);
+    WriteFile(folder + meas.name, text + std::string(static_cast<size_t>(meas.padding), ' '));
 }
 
 void UiTest::SetUp()

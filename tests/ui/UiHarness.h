@@ -15,7 +15,7 @@
 // A folder made inside the scratch folder; ends with a backslash.
 std::string SubFolder(const ScratchFolder& scratch, const char* name);
 
-struct MeasSpec {
+struct MeterFile {
     const char* name;
     long long startTime = 1700000000;
     const char* serial = "SN1";
@@ -24,7 +24,7 @@ struct MeasSpec {
     int padding = 0; // blanks that set the file size apart
 };
 
-void WriteMeas(const std::string& folder, const MeasSpec& spec);
+void WriteMeas(const std::string& folder, const MeterFile& meas);
 void WriteFile(const std::string& path, const std::string& text);
 
 // The tool's application object with a registry profile of this test alone,
