@@ -7,12 +7,10 @@
 #include "ui/ORB600MainDlg.h"
 
 namespace {
-const int kProfileNameString = 2021;  // in the host's resource library
+const int kProfileNameString = 2021; // in the host's resource library
 }
 
-CORB600App::CORB600App() : CWinApp("QAX4 ORB600")
-{
-}
+CORB600App::CORB600App() : CWinApp("QAX4 ORB600") {}
 
 void CORB600App::InitRegistryKey()
 {
@@ -75,9 +73,9 @@ BOOL CORB600App::RegisterWndClass()
         return FALSE;
     wc.style |= CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.hInstance = m_hInstance;
-    wc.hIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(),
-                                               MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0,
-                                               LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIcon =
+        static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                        IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = m_strWndClassName;
     return AfxRegisterClass(&wc);

@@ -8,14 +8,14 @@ class CORB600App : public CWinApp {
 public:
     CORB600App();
 
-    BOOL InitInstance() override;  // always FALSE: the dialog is the whole run
+    BOOL InitInstance() override; // always FALSE: the dialog is the whole run
     int ExitInstance() override;
 
     // Points the profile at the registry when the host's resource library
     // names one; otherwise the private INI profile stays.
     void InitRegistryKey();
 
-    HMODULE m_hLanguageDll = nullptr;  // owned; image resource, no code runs
+    HMODULE m_hLanguageDll = nullptr; // owned; image resource, no code runs
     HWND m_hHostWnd = nullptr;
     CString m_strClientName;
     int m_nHostInstance = -1;

@@ -21,9 +21,9 @@ void Deinterleave(const float* in, size_t n, float* axes[3], float maximum[3])
     // the file copies themselves.
     __m128 mx = _mm_set1_ps(maximum[0]), my = _mm_set1_ps(maximum[1]), mz = _mm_set1_ps(maximum[2]);
     for (; i + 4 <= n; i += 4) {
-        const __m128 r0 = _mm_loadu_ps(in + 3 * i);      // x0 y0 z0 x1
-        const __m128 r1 = _mm_loadu_ps(in + 3 * i + 4);  // y1 z1 x2 y2
-        const __m128 r2 = _mm_loadu_ps(in + 3 * i + 8);  // z2 x3 y3 z3
+        const __m128 r0 = _mm_loadu_ps(in + 3 * i);     // x0 y0 z0 x1
+        const __m128 r1 = _mm_loadu_ps(in + 3 * i + 4); // y1 z1 x2 y2
+        const __m128 r2 = _mm_loadu_ps(in + 3 * i + 8); // z2 x3 y3 z3
         const __m128 x = _mm_shuffle_ps(_mm_shuffle_ps(r0, r0, _MM_SHUFFLE(3, 3, 0, 0)),
                                         _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(1, 1, 2, 2)),
                                         _MM_SHUFFLE(2, 0, 2, 0));
@@ -68,7 +68,7 @@ SignalFileHeader MakeSignalFileHeader(uint64_t sampleCount, int64_t startTime)
     h.StartTime = startTime;
     h.One1 = 1.0f;
     h.One2 = 1.0f;
-    h.FormatTag = 3;  // IEEE float
+    h.FormatTag = 3; // IEEE float
     h.Channels = 1;
     h.SamplesPerSec = 7162;
     h.AvgBytesPerSec = 7162 * 4;

@@ -19,7 +19,7 @@ public:
     void Fail() { m_bFailed = TRUE; }
 
     BOOL m_bSaveAndValidate;
-    CDialog* m_pDlgWnd;  // not owned
+    CDialog* m_pDlgWnd; // not owned
     BOOL m_bFailed = FALSE;
 };
 

@@ -52,7 +52,7 @@ HKEY CWinApp::OpenSectionKey(const char* pszSection, bool bCreate, bool bWrite)
     LONG rc = bCreate ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0,
                                           KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr)
                       : ::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0,
-                                          bWrite ? KEY_READ | KEY_WRITE : KEY_READ, &hKey);
+                                        bWrite ? KEY_READ | KEY_WRITE : KEY_READ, &hKey);
     return rc == ERROR_SUCCESS ? hKey : nullptr;
 }
 
@@ -65,7 +65,8 @@ UINT CWinApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nD
     if (HKEY hKey = OpenSectionKey(pszSection, false)) {
         DWORD type = 0, value = 0, size = sizeof(value);
         if (::RegQueryValueExA(hKey, pszEntry, nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                               &size) == ERROR_SUCCESS && type == REG_DWORD)
+                               &size) == ERROR_SUCCESS &&
+            type == REG_DWORD)
             nValue = value;
         ::RegCloseKey(hKey);
     }
@@ -119,8 +120,7 @@ BOOL CWinApp::WriteProfileInt(const char* pszSection, const char* pszEntry, int 
     return rc == ERROR_SUCCESS;
 }
 
-BOOL CWinApp::WriteProfileString(const char* pszSection, const char* pszEntry,
-                                 const char* pszValue)
+BOOL CWinApp::WriteProfileString(const char* pszSection, const char* pszEntry, const char* pszValue)
 {
     if (m_strRegistryKey.IsEmpty())
         return ::WritePrivateProfileStringA(pszSection, pszEntry, pszValue, m_strProfileName);
@@ -128,7 +128,7 @@ BOOL CWinApp::WriteProfileString(const char* pszSection, const char* pszEntry,
     // Deleting needs write access too, but must not create the key.
     HKEY hKey = OpenSectionKey(pszSection, pszValue != nullptr, true);
     if (!hKey)
-        return pszValue == nullptr;  // nothing there to delete
+        return pszValue == nullptr; // nothing there to delete
     LONG rc;
     if (pszValue) {
         rc = ::RegSetValueExA(hKey, pszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszValue),

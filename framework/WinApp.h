@@ -37,11 +37,11 @@ public:
                             UINT nBytes);
 
     HINSTANCE m_hInstance = nullptr;
-    CString m_strAppName;      // caption of every message box
-    CString m_strExeName;      // executable file name without folder and extension
-    CString m_strRegistryKey;  // company key; empty: private INI profile
+    CString m_strAppName;     // caption of every message box
+    CString m_strExeName;     // executable file name without folder and extension
+    CString m_strRegistryKey; // company key; empty: private INI profile
     CString m_strProfileName;
-    CWnd* m_pMainWnd = nullptr;  // not owned
+    CWnd* m_pMainWnd = nullptr; // not owned
 
 private:
     HKEY OpenSectionKey(const char* pszSection, bool bCreate, bool bWrite = false);

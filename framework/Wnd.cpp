@@ -46,8 +46,8 @@ HWND CWnd::UnsubclassWindow()
 BOOL CWnd::CreateEx(DWORD dwExStyle, const char* pszClassName, const char* pszWindowName,
                     DWORD dwStyle, const RECT& rect, HWND hParentWnd, UINT nID)
 {
-    HMENU hMenuOrId = (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))
-                                           : nullptr;
+    HMENU hMenuOrId =
+        (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)) : nullptr;
     HWND hWnd = ::CreateWindowExA(dwExStyle, pszClassName, pszWindowName, dwStyle, rect.left,
                                   rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                   hParentWnd, hMenuOrId, AfxGetInstanceHandle(), nullptr);

@@ -104,7 +104,7 @@ HostWindow::HostWindow()
     wc.lpfnWndProc = ::DefWindowProcA;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = kHostClass;
-    ::RegisterClassA(&wc);  // fails harmlessly when registered before
+    ::RegisterClassA(&wc); // fails harmlessly when registered before
     m_hWnd = ::CreateWindowA(kHostClass, "Test host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                              nullptr, wc.hInstance, nullptr);
 }
@@ -152,8 +152,9 @@ bool ToolProcess::Start(const std::string& program, const std::string& commandLi
     }
     std::vector<char> cmd(commandLine.begin(), commandLine.end());
     cmd.push_back('\0');
-    BOOL started = ::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr,
-                                    outputFile != nullptr, 0, nullptr, currentDirectory, &si, &m_pi);
+    BOOL started =
+        ::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, outputFile != nullptr, 0,
+                         nullptr, currentDirectory, &si, &m_pi);
     if (hOut != INVALID_HANDLE_VALUE)
         ::CloseHandle(hOut);
     if (!started)
@@ -200,7 +201,7 @@ HWND ToolProcess::WaitForWindow(DWORD timeoutMs)
             return hWnd;
         }
         if (PumpFor(20, m_pi.hProcess))
-            return nullptr;  // ended without a window
+            return nullptr; // ended without a window
     }
     return nullptr;
 }

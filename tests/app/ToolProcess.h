@@ -22,7 +22,7 @@ public:
 
     // Copies a file of the build folder here, under another name if given.
     void CopyFromBin(const char* name, const char* as = nullptr) const;
-    const std::string& Path() const { return m_path; }  // with trailing backslash
+    const std::string& Path() const { return m_path; } // with trailing backslash
 
 private:
     std::string m_path;
@@ -46,7 +46,7 @@ private:
 class ToolProcess {
 public:
     ToolProcess() = default;
-    ~ToolProcess();  // ends a tool that is still running
+    ~ToolProcess(); // ends a tool that is still running
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
 

@@ -70,15 +70,15 @@ TEST(SignalFile, HeaderFields)
     uint8_t b[54];
     std::memcpy(b, &h, sizeof(b));
     const uint8_t expected[54] = {
-        0, 0, 0, 0, 2, 0, 0, 0,                  // 0, 2
-        7, 0, 0, 0, 0, 0, 0, 0,                  // samples
-        0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // start time -5
-        0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F,      // 1.0, 1.0
-        0, 0, 0, 0,                              // maximum
-        3, 0, 1, 0,                              // IEEE float, one channel
-        0xFA, 0x1B, 0, 0,                        // 7162 per second
-        0xE8, 0x6F, 0, 0,                        // 28648 bytes per second
-        4, 0, 32, 0, 0, 0,
+        0,    0,    0,    0,    2,    0,    0,    0,    // 0, 2
+        7,    0,    0,    0,    0,    0,    0,    0,    // samples
+        0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, // start time -5
+        0,    0,    0x80, 0x3F, 0,    0,    0x80, 0x3F, // 1.0, 1.0
+        0,    0,    0,    0,                            // maximum
+        3,    0,    1,    0,                            // IEEE float, one channel
+        0xFA, 0x1B, 0,    0,                            // 7162 per second
+        0xE8, 0x6F, 0,    0,                            // 28648 bytes per second
+        4,    0,    32,   0,    0,    0,
     };
     EXPECT_EQ(0, std::memcmp(expected, b, sizeof(b)));
 }
@@ -130,9 +130,12 @@ TEST(SignalFile, SampleCountsAndMaxima)
         {"all negative", {-1, -2, -3, -0.5f, -0.25f, -0.125f}, 0, 2, {0, 0, 0}},
         {"NaN is no maximum", {nan, 2, nan, 1, nan, -0.0f}, 0, 2, {1, 2, 0}},
         // Nine samples: two groups of four and one left over.
-        {"NaN and -0 among many", {nan, -1, 1, 1, -0.0f, 2, nan, -2, 3, 2, -0.0f, 4, -0.0f, -3, 5,
-                                   nan, nan, 6, 0.5f, -4, 7, nan, -5, 8, 1.5f, nan, -1},
-         0, 9, {2, 0, 8}},
+        {"NaN and -0 among many",
+         {nan, -1,  1,   1, -0.0f, 2,  nan, -2,  3,  2, -0.0f, 4,   -0.0f, -3,
+          5,   nan, nan, 6, 0.5f,  -4, 7,   nan, -5, 8, 1.5f,  nan, -1},
+         0,
+         9,
+         {2, 0, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,8 +11,8 @@
 //
 // -report shows the message of a failed open or attach as the import does.
 
-#include "framework/WinApp.h"
 #include "exchange/ORB600Client.h"
+#include "framework/WinApp.h"
 
 #include <cstdio>
 #include <cstdlib>

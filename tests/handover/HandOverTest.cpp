@@ -20,15 +20,15 @@ const DWORD kTimeout = 60000;
 
 struct Command {
     int code;
-    std::string note;  // what the host found in the hand-over files
+    std::string note; // what the host found in the hand-over files
 };
 
 struct Measurement {
     std::string name;
     int rows;
-    std::string raw;  // bytes of its raw signal file, written when storeRaw
+    std::string raw; // bytes of its raw signal file, written when storeRaw
     bool storeRaw;
-    int bands;        // 1/1-octave bands
+    int bands; // 1/1-octave bands
 };
 
 Measurement Meas(const char* name, int rows = 3, const std::string& raw = "", bool storeRaw = false,
@@ -58,7 +58,8 @@ std::string MeterJson(const Measurement& m)
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadFile(const std::string& path)
@@ -140,8 +141,8 @@ protected:
     {
         const std::string out = m_site->Folder() + "inspect.txt";
         ToolProcess tool;
-        EXPECT_TRUE(tool.Start(m_site->Folder() + "orb6inspect.exe", "orb6inspect " + args,
-                               nullptr, out.c_str()));
+        EXPECT_TRUE(tool.Start(m_site->Folder() + "orb6inspect.exe", "orb6inspect " + args, nullptr,
+                               out.c_str()));
         DWORD code = 99;
         EXPECT_TRUE(tool.WaitForExit(kTimeout, &code));
         if (pExit)
@@ -214,12 +215,25 @@ TEST_F(HandOver, CommandSequences)
         std::string output;
     } cases[] = {
         {"no raw signal", "", Meas("M1"), {5, 26, 2, 27, 22, 4}, "M1.orb6\timported"},
-        {"raw signal", "", Meas("M1", 3, Floats({1, 2, 3}), true),
-         {5, 26, 2, 27, 20, 20, 20, 22, 4}, "M1.orb6\timported"},
-        {"error 7 on 2", "-reply 2=7", Meas("M1"), {5, 26, 2, 99, 4}, "M1.orb6\tfailed\t" + kNoTime},
-        {"error 3 on 22", "-reply 22=3", Meas("M1", 3, Floats({1, 2, 3}), true),
-         {5, 26, 2, 27, 20, 20, 20, 22, 4}, "M1.orb6\tfailed\t" + kBadVersion},
-        {"host gone before the measurement", "-close 5", Meas("M1"), {5},
+        {"raw signal",
+         "",
+         Meas("M1", 3, Floats({1, 2, 3}), true),
+         {5, 26, 2, 27, 20, 20, 20, 22, 4},
+         "M1.orb6\timported"},
+        {"error 7 on 2",
+         "-reply 2=7",
+         Meas("M1"),
+         {5, 26, 2, 99, 4},
+         "M1.orb6\tfailed\t" + kNoTime},
+        {"error 3 on 22",
+         "-reply 22=3",
+         Meas("M1", 3, Floats({1, 2, 3}), true),
+         {5, 26, 2, 27, 20, 20, 20, 22, 4},
+         "M1.orb6\tfailed\t" + kBadVersion},
+        {"host gone before the measurement",
+         "-close 5",
+         Meas("M1"),
+         {5},
          "M1.orb6\tfailed\t" + kNoConnection},
         {"no rows", "", Meas("M1", 0), {5, 26, 2, 27, 22, 4}, "M1.orb6\timported"},
     };
@@ -268,12 +282,14 @@ TEST_F(HandOver, RawSignalFiles)
     struct Case {
         const char* name;
         std::string raw;
-        std::string note;  // of each of the three commands 20
+        std::string note; // of each of the three commands 20
     } cases[] = {
         {"two chunks", big, "signal ok samples=100000 max=499 start=1700000000"},
-        {"25 bytes", Floats({1, 1, 1, 2, 2, 2}) + "x", "signal ok samples=2 max=2 start=1700000000"},
+        {"25 bytes", Floats({1, 1, 1, 2, 2, 2}) + "x",
+         "signal ok samples=2 max=2 start=1700000000"},
         {"empty", "", "signal ok samples=0 max=0 start=1700000000"},
-        {"all negative", Floats({-1, -1, -1, -2, -2, -2}), "signal ok samples=2 max=0 start=1700000000"},
+        {"all negative", Floats({-1, -1, -1, -2, -2, -2}),
+         "signal ok samples=2 max=0 start=1700000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +301,7 @@ TEST_F(HandOver, RawSignalFiles)
             for (int i = 4; i < 7; ++i)
                 EXPECT_EQ(c.note, commands[static_cast<size_t>(i)].note);
         } else {
-            EXPECT_EQ(c.note, commands[4].note);  // X holds the largest values
+            EXPECT_EQ(c.note, commands[4].note); // X holds the largest values
         }
         ExpectCleanTemp();
         m_site.reset();
@@ -308,7 +324,8 @@ TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
 {
     // Another object under the mapping's name.
     StartSite("", {Meas("M1")});
-    HANDLE hSquatter = ::CreateMutexA(nullptr, FALSE, (std::string(ORB600_CLIENT_NAME) + ORB600_MAPPING_SUFFIX).c_str());
+    HANDLE hSquatter = ::CreateMutexA(
+        nullptr, FALSE, (std::string(ORB600_CLIENT_NAME) + ORB600_MAPPING_SUFFIX).c_str());
     ASSERT_NE(nullptr, hSquatter);
     EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
     ::CloseHandle(hSquatter);
@@ -342,7 +359,7 @@ TEST_F(HandOver, ConversionErrorEndsTheRun)
 TEST_F(HandOver, NoHost)
 {
     ScratchFolder meter;
-    m_site = std::make_unique<ExchangeSite>();  // a folder without a running host
+    m_site = std::make_unique<ExchangeSite>(); // a folder without a running host
     ::CopyFileA((BinFolder() + "orb6inspect.exe").c_str(),
                 (m_site->Folder() + "orb6inspect.exe").c_str(), FALSE);
     m_meter = meter.Path();
