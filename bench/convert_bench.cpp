@@ -48,7 +48,8 @@ std::string MakeMeasurement(int rows)
     std::string json = "{\"Header\":{\"SerialNum\":\"60123\",\"StartDateTime\":1700000000},"
                        "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
                        "\"TAG_THIRD_OCTAVE_55\":1,\"TAG_WEIGHTING_X_37\":8}},"
-                       "\"TimeHistoryColumns\":{" + columns + "},\"TimeHistory\":[";
+                       "\"TimeHistoryColumns\":{" +
+                       columns + "},\"TimeHistory\":[";
     char cell[32];
     for (int r = 0; r < rows; ++r) {
         json += r ? ",[0" : "[0";
@@ -64,7 +65,11 @@ std::string MakeMeasurement(int rows)
 // Counts the bytes and keeps none: the conversion without the disk.
 class NullSink : public IFileSink {
 public:
-    bool Append(const void*, size_t size) override { bytes += size; return true; }
+    bool Append(const void*, size_t size) override
+    {
+        bytes += size;
+        return true;
+    }
     bool WriteAt(uint64_t, const void*, size_t) override { return true; }
     size_t bytes = 0;
 };
@@ -102,7 +107,7 @@ int main(int argc, char** argv)
         {
             NullSink null;
             uint32_t dataOffset = 0;
-            std::string error;
+            ConversionError error;
             WriteHostFile(*record, null, nullptr, dataOffset, error);
         }
         compute = std::min(compute, Seconds(t));
@@ -111,14 +116,14 @@ int main(int argc, char** argv)
         std::FILE* f = std::fopen(path, "wb");
         StdioSink sink(f);
         uint32_t dataOffset = 0;
-        std::string error;
+        ConversionError error;
         bool ok = WriteHostFile(*record, sink, nullptr, dataOffset, error);
         ok = std::fseek(f, 0, SEEK_END) == 0 && ok;
         bytes = static_cast<size_t>(std::ftell(f));
         ok = std::fclose(f) == 0 && ok;
         convert = std::min(convert, Seconds(t));
         if (!ok) {
-            std::fprintf(stderr, "conversion failed: %s\n", error.c_str());
+            std::fprintf(stderr, "conversion failed: %s\n", DescribeConversionError(error).c_str());
             return 1;
         }
     }
@@ -158,8 +163,8 @@ int main(int argc, char** argv)
     std::printf("meter file %.2f MB, %d rows; host file %.2f MB; best of %d runs\n",
                 json.size() / 1e6, rows, bytes / 1e6, repeats);
     std::printf("parse            %8.2f ms\n", parse * 1e3);
-    std::printf("convert to disk  %8.2f ms   ratio to parse %.3f (target <= 0.25)\n",
-                convert * 1e3, convert / parse);
+    std::printf("convert to disk  %8.2f ms   ratio to parse %.3f (target <= 0.25)\n", convert * 1e3,
+                convert / parse);
     std::printf("convert, no disk %8.2f ms   ratio to parse %.3f\n", compute * 1e3,
                 compute / parse);
     std::printf("writer, rows     %8.2f ms\n", writer * 1e3);

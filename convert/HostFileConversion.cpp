@@ -10,7 +10,7 @@
 #include <memory>
 
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
-                   uint32_t& dataOffset, std::string& error)
+                   uint32_t& dataOffset, ConversionError& error)
 {
     CRowLayout layout;
     if (!layout.Build(record, error))
@@ -38,6 +38,6 @@ bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress*
     }
     ok = ok && writer.Finish();
     if (!ok)
-        error = "Cannot write the exchange file";
+        error.kind = ConversionError::Kind::WriteFailed;
     return ok;
 }

@@ -2,9 +2,8 @@
 // descriptors, rows and the final header, in the host's writing order.
 #pragma once
 
+#include "ConversionError.h"
 #include "HostFileWriter.h"
-
-#include <string>
 
 class CORB600Json;
 
@@ -20,4 +19,4 @@ public:
 // False with the reason when the rows cannot be converted (then nothing was
 // written) or when a write failed. dataOffset receives where the rows begin.
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
-                   uint32_t& dataOffset, std::string& error);
+                   uint32_t& dataOffset, ConversionError& error);

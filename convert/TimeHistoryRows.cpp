@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-bool CRowLayout::Build(const CORB600Json& record, std::string& error)
+bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
 {
     const rapidjson::Value& columns = record.GetColumns();
     m_columns.clear();
@@ -69,18 +69,15 @@ bool CRowLayout::Build(const CORB600Json& record, std::string& error)
         s.bands = JsonInt(JsonMember(columns, sources[i].countName));
         const int64_t end = static_cast<int64_t>(s.start) + int64_t{kCellsPerBand} * s.bands;
         if (s.bands < 0) {
-            error = std::string("Invalid ") + sources[i].what + " band count " +
-                    std::to_string(s.bands);
+            error = {ConversionError::Kind::InvalidBandCount, sources[i].what, s.start, s.bands};
             return false;
         }
         if (rowCount == 0) {
-            s.bands = 0;  // no row to write: the count only goes into the channel list
+            s.bands = 0; // no row to write: the count only goes into the channel list
             continue;
         }
         if (s.bands > 0 && (s.start < 0 || end > longestRow)) {
-            error = std::string("The ") + sources[i].what + " spectrum (start " +
-                    std::to_string(s.start) + ", " + std::to_string(s.bands) +
-                    " bands) lies beyond every row of the time history";
+            error = {ConversionError::Kind::SpectrumBeyondRows, sources[i].what, s.start, s.bands};
             return false;
         }
         m_nValuesPerRow += 8 * static_cast<size_t>(s.bands);

@@ -1,10 +1,11 @@
 // Which cells of a meter row go into a host row, in which order.
 #pragma once
 
+#include "ConversionError.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class CORB600Json;
@@ -15,7 +16,7 @@ public:
     // False, with the reason, for a measurement whose rows cannot be
     // converted: a negative band count, or a spectrum range beyond every row
     // (a corrupt count must never make us allocate or write gigabytes).
-    bool Build(const CORB600Json& record, std::string& error);
+    bool Build(const CORB600Json& record, ConversionError& error);
 
     size_t ValuesPerRow() const { return m_nValuesPerRow; }
     const std::vector<int32_t>& Columns() const { return m_columns; }
@@ -27,10 +28,10 @@ public:
 private:
     struct Spectrum {
         int32_t start = 0;
-        int32_t bands = 0;  // 0 also when the spectrum is absent
+        int32_t bands = 0; // 0 also when the spectrum is absent
     };
 
-    std::vector<int32_t> m_columns;  // cell positions of the time-history values
-    Spectrum m_spectra[2];           // 1/1 octave, 1/3 octave
+    std::vector<int32_t> m_columns; // cell positions of the time-history values
+    Spectrum m_spectra[2];          // 1/1 octave, 1/3 octave
     size_t m_nValuesPerRow = 0;
 };

@@ -7,16 +7,6 @@ namespace {
 
 const int kLastHostText = IDS_HOST_ERROR_LAST - IDS_HOST_ERROR; // 13
 
-CString ReplaceInsert(const CString& text, const CString& insert)
-{
-    std::string s = text.str();
-    for (size_t pos = s.find("%1"); pos != std::string::npos; pos = s.find("%1", pos)) {
-        s.replace(pos, 2, insert.str());
-        pos += insert.str().size();
-    }
-    return CString(s);
-}
-
 } // namespace
 
 CString CORB600Client::ErrorText(int nCode)
@@ -34,8 +24,7 @@ CString CORB600Client::ErrorText(int nCode)
         CString insert;
         if (nCode > 0 && nCode <= kLastHostText)
             insert.LoadString(IDS_HOST_ERROR + static_cast<UINT>(nCode)); // empty when absent
-        text.LoadString(IDS_HOST_ERROR);
-        text = ReplaceInsert(text, insert);
+        AfxFormatString1(text, IDS_HOST_ERROR, insert);
         break;
     }
     }

@@ -197,6 +197,37 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType)
     return AfxMessageBox(text, nType);
 }
 
+void AfxFormatStrings(CString& rString, UINT nIDS, const char* const* rglpsz, int nString)
+{
+    CString format;
+    format.LoadString(nIDS);
+    // Byte-wise is safe in multi-byte text: '%' and digits are never trail bytes
+    // of the code pages Windows offers as ANSI code pages.
+    std::string out;
+    const std::string& in = format.str();
+    for (size_t i = 0; i < in.size(); ++i) {
+        int n = i + 1 < in.size() && in[i] == '%' ? in[i + 1] - '0' : 0;
+        if (n >= 1 && n <= 9 && n <= nString) {
+            out += rglpsz[n - 1] ? rglpsz[n - 1] : "";
+            ++i;
+        } else {
+            out += in[i];
+        }
+    }
+    rString = CString(out);
+}
+
+void AfxFormatString1(CString& rString, UINT nIDS, const char* lpsz1)
+{
+    AfxFormatStrings(rString, nIDS, &lpsz1, 1);
+}
+
+void AfxFormatString2(CString& rString, UINT nIDS, const char* lpsz1, const char* lpsz2)
+{
+    const char* inserts[] = {lpsz1, lpsz2};
+    AfxFormatStrings(rString, nIDS, inserts, 2);
+}
+
 void AfxReportException(const std::exception& e)
 {
     if (dynamic_cast<const std::bad_alloc*>(&e))

@@ -55,6 +55,12 @@ void AfxSetResourceHandle(HINSTANCE hResource);
 int AfxMessageBox(const char* pszText, UINT nType = MB_OK | MB_ICONEXCLAMATION);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK | MB_ICONEXCLAMATION);
 
+// String nIDS with each "%1" to "%9" replaced by the insert of that number;
+// an insert past nString, and every other "%", is kept as it stands.
+void AfxFormatStrings(CString& rString, UINT nIDS, const char* const* rglpsz, int nString);
+void AfxFormatString1(CString& rString, UINT nIDS, const char* lpsz1);
+void AfxFormatString2(CString& rString, UINT nIDS, const char* lpsz1, const char* lpsz2);
+
 // Shows the framework's standard message for an error that ended an operation.
 void AfxReportException(const std::exception& e);
 

@@ -25,14 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     MemorySink sink;
     uint32_t dataOffset = 0;
-    std::string error;
+    ConversionError error;
     if (!WriteHostFile(record, sink, nullptr, dataOffset, error))
-        return 0;  // refused before writing anything
+        return 0; // refused before writing anything
     CRowLayout layout;
     layout.Build(record, error);
     HostFileContents file;
-    if (!ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, error,
+    std::string framing;
+    if (!ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, framing,
                       static_cast<uint32_t>(layout.ValuesPerRow())))
-        std::abort();  // the writer produced a malformed file
+        std::abort(); // the writer produced a malformed file
     return 0;
 }

@@ -4,11 +4,12 @@
 #include "convert/HostFileBlocks.h"
 #include "convert/SignalFile.h"
 #include "exchange/ORB600Client.h"
+#include "framework/WinApp.h"
 #include "meas/ORB600Json.h"
-#include "meas/ZrFileSystem.h"
 #include "res/resource.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -21,6 +22,22 @@ CString LoadText(UINT nID)
 {
     CString text;
     text.LoadString(nID);
+    return text;
+}
+
+// The message of an error that ends the import run.
+CString RunEndedMessage(const CORB600Json& record, const ConversionError& error)
+{
+    UINT nID = IDS_CANNOT_WRITE_EXCHANGE;
+    if (error.kind == ConversionError::Kind::InvalidBandCount)
+        nID = IDS_INVALID_BAND_COUNT;
+    else if (error.kind == ConversionError::Kind::SpectrumBeyondRows)
+        nID = IDS_SPECTRUM_BEYOND_ROWS;
+    const std::string start = std::to_string(error.start);
+    const std::string bands = std::to_string(error.bands);
+    const char* inserts[] = {record.m_strFileName, error.spectrum, start.c_str(), bands.c_str()};
+    CString text;
+    AfxFormatStrings(text, nID, inserts, 4);
     return text;
 }
 
@@ -44,16 +61,32 @@ CString MakeUniqueTempName(const char* pszExtension, const char* pszPrefix)
         CString name;
         name.Format("%08X", static_cast<unsigned>(counter));
         name = prefix + name.Mid(prefix.GetLength()) + pszExtension;
-        if (!ZrPlatformFileSystem().FileExists(folder + name))
+        // Any entry takes the name, a folder too.
+        if (::GetFileAttributesA(folder + name) == INVALID_FILE_ATTRIBUTES)
             return folder + name;
     }
 }
 
-bool CWin32File::Create(const char* pszPath, DWORD dwShareMode)
+CString CreateUniqueTempFile(const char* pszExtension, const char* pszPrefix, CWin32File& file)
+{
+    // Another process may take the name between the check and the creation:
+    // only a file this call created is ours.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        CString path = MakeUniqueTempName(pszExtension, pszPrefix);
+        if (file.Create(path, 0, CREATE_NEW))
+            return path;
+        DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return CString();
+}
+
+bool CWin32File::Create(const char* pszPath, DWORD dwShareMode, DWORD dwCreation)
 {
     Close();
-    m_hFile = ::CreateFileA(pszPath, GENERIC_READ | GENERIC_WRITE, dwShareMode, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_hFile = ::CreateFileA(pszPath, GENERIC_READ | GENERIC_WRITE, dwShareMode, nullptr, dwCreation,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
     return m_hFile != INVALID_HANDLE_VALUE;
 }
 
@@ -200,8 +233,8 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
     CWin32File axes[3];
     bool ok = true;
     for (int a = 0; a < 3 && ok; ++a) {
-        staging[a] = MakeUniqueTempName("tmp", "~");
-        ok = axes[a].Create(staging[a], 0);
+        staging[a] = CreateUniqueTempFile("tmp", "~", axes[a]);
+        ok = !staging[a].IsEmpty();
     }
     if (ok) {
         CRawSource source(raw);
@@ -212,21 +245,22 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
         f.Close();
     raw.Close();
 
+    // The host tells the axes apart only by the order of the commands: once
+    // one cannot be handed over, none of the later ones may follow.
     const CString handOver = TempPath(ORB600_SIGNAL_SUFFIX);
     for (int a = 0; a < 3; ++a) {
         if (ok) {
             ::DeleteFileA(handOver);
-            if (::MoveFileA(staging[a], handOver)) {
-                // The host takes the file while it handles the command; its
-                // answer is not examined.
-                client.SendHostCommand(HOSTCMD_RAW_AXIS);
-                ::DeleteFileA(handOver);
-                continue;
-            }
+            ok = ::MoveFileA(staging[a], handOver) != FALSE;
         }
-        // Nothing may stay behind, also when a move fails.
-        if (!staging[a].IsEmpty())
+        if (ok) {
+            // The host takes the file while it handles the command; its
+            // answer is not examined.
+            client.SendHostCommand(HOSTCMD_RAW_AXIS);
+            ::DeleteFileA(handOver);
+        } else if (!staging[a].IsEmpty()) {
             ::DeleteFileA(staging[a]);
+        }
     }
     return ok;
 }
@@ -246,18 +280,18 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
     // A measurement that is refused, or a file not written whole, is never
     // handed over: the host would read a wrong or partial file.
     uint32_t dataOffset = 0;
-    std::string error;
+    ConversionError error;
     CString locator;
     bool written = WriteHostFile(record, file.File(), progress, dataOffset, error);
     if (written && !WriteLocatorFile(dataOffset, file.Path(), locator)) {
         written = false;
-        error = "Cannot write the exchange file";
+        error.kind = ConversionError::Kind::WriteFailed;
     }
     if (!written) {
         file.Close();
         if (!locator.IsEmpty())
             ::DeleteFileA(locator);
-        client.ShowMessage(record.m_strFileName + ": " + CString(error.c_str()));
+        client.ShowMessage(RunEndedMessage(record, error));
         return ORB600ImportResult::RunEnded;
     }
 
@@ -283,10 +317,13 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
                 TransferRawSignal(strRawPath, client,
                                   JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
             if (!rawOk) {
-                // The host has the measurement without its signal: let it drop it.
+                // The host has the measurement without all of its signal: let
+                // it drop it. A file error ends the run.
                 client.SendHostCommand(HOSTCMD_ABORT);
-                client.ShowMessage(record.m_strFileName + ": Cannot write the raw signal files");
-                result = ORB600ImportResult::NotHandedOver;
+                CString text;
+                AfxFormatString1(text, IDS_CANNOT_WRITE_SIGNAL, record.m_strFileName);
+                client.ShowMessage(text);
+                result = ORB600ImportResult::RunEnded;
             } else if ((status = client.SendHostCommand(HOSTCMD_FILE_LAST)) != EXCHANGE_OK) {
                 client.ReportError(status);
                 result = ORB600ImportResult::HostError;

@@ -18,8 +18,16 @@ CString GetTempFolder();
 
 // The temporary folder + a name made of a tick-count counter in "%08X" with
 // the prefix (at most 3 characters) over its first digits and the extension
-// without a dot; the counter goes on while a file of that name exists.
+// without a dot; the counter goes on while a file or folder of that name
+// exists.
 CString MakeUniqueTempName(const char* pszExtension, const char* pszPrefix);
+
+class CWin32File;
+
+// Creates a new file under a name of MakeUniqueTempName, for exclusive
+// reading and writing, trying further names while another process takes
+// them first; its path, or an empty text when no file could be made.
+CString CreateUniqueTempFile(const char* pszExtension, const char* pszPrefix, CWin32File& file);
 
 // An open file, closed by the destructor; writes report whether every byte
 // went out.
@@ -30,8 +38,8 @@ public:
     CWin32File(const CWin32File&) = delete;
     CWin32File& operator=(const CWin32File&) = delete;
 
-    // Creates or replaces the file for reading and writing.
-    bool Create(const char* pszPath, DWORD dwShareMode);
+    // Creates (or with CREATE_ALWAYS replaces) the file for reading and writing.
+    bool Create(const char* pszPath, DWORD dwShareMode, DWORD dwCreation = CREATE_ALWAYS);
     bool OpenExclusive(const char* pszPath); // for reading, denying all sharing
     void Close();
 
@@ -74,20 +82,19 @@ private:
 bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath);
 
 // Splits the raw signal and announces each axis to the host with command
-// 20. False when the signal files could not be written (the host then has
-// received no axis); a raw file that cannot be opened is no error: nothing is
-// handed over.
+// 20. False when a signal file could not be written or moved to its
+// hand-over name: the axes before it were announced, none after it. A raw
+// file that cannot be opened is no error: nothing is handed over.
 bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int64_t startTime);
 
 // What became of one measurement.
 enum class ORB600ImportResult {
     Imported,      // handed over, every command answered with success
     HostError,     // handed over, the host answered with an error
-    NotHandedOver, // nothing the host keeps: the host file could not be created
-                   // or mapped, or the raw signal failed and the host was told
-                   // to drop the measurement
-    RunEnded,      // the rows cannot be converted or the file not written whole:
-                   // nothing was sent, and no further measurement is converted
+    NotHandedOver, // nothing sent: the host file could not be created or mapped
+    RunEnded,      // the rows cannot be converted, or a file not written whole
+                   // (the host was told to drop what it had): no further
+                   // measurement is converted
 };
 
 // Converts one measurement and hands it to the attached host; at most one

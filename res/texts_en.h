@@ -2,38 +2,48 @@
 #ifndef QAXORB600_TEXTS_H
 #define QAXORB600_TEXTS_H
 
-#define TXT_CAPTION             "ORB600 Import"
-#define TXT_FOLDER              "Folder:"
-#define TXT_BROWSE              "&Browse..."
-#define TXT_IMPORT              "&Import selected..."
-#define TXT_IMPORT_RAW          "Import &Raw"
-#define TXT_CLOSE               "Close"
-#define TXT_EMPTY_NOTICE        "No valid measurements in selected folder!"
+#define TXT_CAPTION "ORB600 Import"
+#define TXT_FOLDER "Folder:"
+#define TXT_BROWSE "&Browse..."
+#define TXT_IMPORT "&Import selected..."
+#define TXT_IMPORT_RAW "Import &Raw"
+#define TXT_CLOSE "Close"
+#define TXT_EMPTY_NOTICE "No valid measurements in selected folder!"
 
 #define TXT_CANNOT_OPEN_EXCHANGE "WARNING! Cannot open exchange file with the main application."
-#define TXT_CANNOT_MAP_EXCHANGE  "WARNING! Cannot open exchange file with the main application."
-#define TXT_NO_CONNECTION       "WARNING! Connection with the main application is not possible."
-#define TXT_COL_NAME            "Name"
-#define TXT_COL_START           "Start time"
-#define TXT_COL_SN              "S/N"
-#define TXT_COL_SIZE            "Size"
-#define TXT_COL_MODE            "Mode"
-#define TXT_COL_RAW             "Raw"
-#define TXT_BROWSE_TITLE        "Select ORB600 source folder"
+#define TXT_CANNOT_MAP_EXCHANGE "WARNING! Cannot open exchange file with the main application."
+#define TXT_NO_CONNECTION "WARNING! Connection with the main application is not possible."
+#define TXT_COL_NAME "Name"
+#define TXT_COL_START "Start time"
+#define TXT_COL_SN "S/N"
+#define TXT_COL_SIZE "Size"
+#define TXT_COL_MODE "Mode"
+#define TXT_COL_RAW "Raw"
+#define TXT_BROWSE_TITLE "Select ORB600 source folder"
 
-#define TXT_HOST_ERROR          "WARNING! Main application error: %1."
-#define TXT_HOST_ERROR_OPEN     "Cannot open exchange file"
-#define TXT_HOST_ERROR_MAP      "Cannot map exchange file"
-#define TXT_HOST_ERROR_VERSION  "Invalid exchange file version"
+/* %1 file name, %2 "1/1-octave" or "1/3-octave", %3 start cell, %4 band count. */
+#define TXT_INVALID_BAND_COUNT "%1: Invalid %2 band count %4. The import was stopped."
+#define TXT_SPECTRUM_BEYOND_ROWS                                                                   \
+    "%1: The %2 spectrum (start %3, %4 bands) lies beyond every row of the time history. The "     \
+    "import was stopped."
+#define TXT_CANNOT_WRITE_EXCHANGE                                                                  \
+    "%1: Cannot write the exchange file with the main application. The import was stopped."
+#define TXT_CANNOT_WRITE_SIGNAL                                                                    \
+    "%1: Cannot write the raw signal files for the main application. The import was stopped."
+
+#define TXT_HOST_ERROR "WARNING! Main application error: %1."
+#define TXT_HOST_ERROR_OPEN "Cannot open exchange file"
+#define TXT_HOST_ERROR_MAP "Cannot map exchange file"
+#define TXT_HOST_ERROR_VERSION "Invalid exchange file version"
 #define TXT_HOST_ERROR_EMPTY_CHAN "Empty channel string"
 #define TXT_HOST_ERROR_UNKNOWN_CHAN "Unknown channel ID"
 #define TXT_HOST_ERROR_CHAN_DATA "Bad channel data"
-#define TXT_HOST_ERROR_NO_TIME  "No time data"
+#define TXT_HOST_ERROR_NO_TIME "No time data"
 #define TXT_HOST_ERROR_MEAS_LOST "Measurement lost"
-#define TXT_HOST_ERROR_WPARAM   "WParam error"
-#define TXT_HOST_ERROR_STREAM   "Measurement stream error"
-#define TXT_HOST_ERROR_STORAGE  "Measurement storage error"
-#define TXT_HOST_ERROR_UNKNOWN  "Unknown error"
+#define TXT_HOST_ERROR_WPARAM "WParam error"
+#define TXT_HOST_ERROR_STREAM "Measurement stream error"
+#define TXT_HOST_ERROR_STORAGE "Measurement storage error"
+#define TXT_HOST_ERROR_UNKNOWN "Unknown error"
 #define TXT_HOST_ERROR_NO_SPECTRA "No spectra error"
 
 #endif

@@ -137,12 +137,13 @@ int Convert(int argc, char** argv)
     }
     StdioSink file(out);
     uint32_t dataOffset = 0;
-    std::string error;
+    ConversionError error;
     bool ok = WriteHostFile(*record, file, nullptr, dataOffset, error);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
         std::remove(argv[1]);
-        std::fprintf(stderr, "orb6inspect: %s: %s\n", argv[0], error.c_str());
+        std::fprintf(stderr, "orb6inspect: %s: %s\n", argv[0],
+                     DescribeConversionError(error).c_str());
         return 1;
     }
     std::printf("%s: %u rows, data at offset %u\n", argv[1],
@@ -328,7 +329,7 @@ int Import(int argc, char** argv)
         for (const CORB600Json* record : chosen) {
             CDiscardSink discard;
             uint32_t dataOffset = 0;
-            std::string error;
+            ConversionError error;
             WriteHostFile(*record, discard, nullptr, dataOffset, error);
         }
         const double convert = Seconds() - imported;

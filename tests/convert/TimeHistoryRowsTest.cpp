@@ -1,25 +1,24 @@
+#include "convert/TimeHistoryRows.h"
 #include "ConvertTestSupport.h"
+#include "convert/AxisDescriptor.h"
 #include "convert/HostFileConversion.h"
 #include "convert/HostFileReader.h"
-#include "convert/TimeHistoryRows.h"
-#include "convert/AxisDescriptor.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-const std::string kNoColumns =
-    "\"rms_x\":0,\"peak_x\":0,\"vdv_x\":0,\"min_x\":0,\"max_x\":0,"
-    "\"rms_y\":0,\"peak_y\":0,\"vdv_y\":0,\"min_y\":0,\"max_y\":0,"
-    "\"rms_z\":0,\"peak_z\":0,\"vdv_z\":0,\"min_z\":0,\"max_z\":0,"
-    "\"rms_sum\":0,\"peak_sum\":0,\"min_sum\":0,\"max_sum\":0";
+const std::string kNoColumns = "\"rms_x\":0,\"peak_x\":0,\"vdv_x\":0,\"min_x\":0,\"max_x\":0,"
+                               "\"rms_y\":0,\"peak_y\":0,\"vdv_y\":0,\"min_y\":0,\"max_y\":0,"
+                               "\"rms_z\":0,\"peak_z\":0,\"vdv_z\":0,\"min_z\":0,\"max_z\":0,"
+                               "\"rms_sum\":0,\"peak_sum\":0,\"min_sum\":0,\"max_sum\":0";
 
 std::vector<float> Convert(const CORB600Json& record, uint32_t rowIndex = 0)
 {
     CRowLayout layout;
-    std::string error;
-    EXPECT_TRUE(layout.Build(record, error)) << error;
+    ConversionError error;
+    EXPECT_TRUE(layout.Build(record, error)) << DescribeConversionError(error);
     std::vector<float> out(layout.ValuesPerRow());
     layout.ConvertRow(JsonElement(record.GetTimeHistory(), rowIndex), out.data());
     return out;
@@ -45,7 +44,8 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
         std::string columns;
         std::vector<int32_t> positions;
     } cases[] = {
-        {"two of nineteen", "\"rms_x\":1,\"peak_x\":2," + kNoColumns.substr(kNoColumns.find("\"vdv_x\"")),
+        {"two of nineteen",
+         "\"rms_x\":1,\"peak_x\":2," + kNoColumns.substr(kNoColumns.find("\"vdv_x\"")),
          {1, 2}},
         {"missing names are left out", "\"max_sum\":4,\"rms_x\":7", {7, 4}},
         {"vdv_sum is no column", "\"vdv_sum\":3,\"rms_z\":5", {5}},
@@ -55,7 +55,7 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
         SCOPED_TRACE(c.name);
         auto record = MakeRecord(WithSettings("", c.columns));
         CRowLayout layout;
-        std::string error;
+        ConversionError error;
         ASSERT_TRUE(layout.Build(*record, error));
         EXPECT_EQ(c.positions, layout.Columns());
         EXPECT_EQ(c.positions.size(), layout.ValuesPerRow());
@@ -65,13 +65,14 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
 TEST(TimeHistoryRows, SpectrumRunsWithBandSums)
 {
     // 1/1 octave from cell 20 with two bands; cells 20 to 31 hold 1 to 12.
-    auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
-                                          "\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":20,\"OBA1_1_Count\":2",
-                                          "", "[" + Row(20, 12, 1) + "]"));
+    auto record =
+        MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
+                                "\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":20,\"OBA1_1_Count\":2",
+                                "", "[" + Row(20, 12, 1) + "]"));
     std::vector<float> row = Convert(*record);
-    const std::vector<float> expected = {0, 0,                   // cells 1 and 2
-                                         1, 7, 2, 8, 3, 9, 3.7416575f, 13.928389f,
-                                         4, 10, 5, 11, 6, 12, 8.774964f, 19.104973f};
+    const std::vector<float> expected = {0, 0, // cells 1 and 2
+                                         1, 7,  2, 8,  3, 9,  3.7416575f, 13.928389f,
+                                         4, 10, 5, 11, 6, 12, 8.774964f,  19.104973f};
     EXPECT_EQ(expected, row);
 }
 
@@ -84,11 +85,12 @@ TEST(TimeHistoryRows, ValuesBecomeTheNearestFloat)
 
 TEST(TimeHistoryRows, CellsOutsideTheRowOrNotNumbersAreZero)
 {
-    auto record = MakeRecord(WithSettings(
-        "\"TAG_THIRD_OCTAVE_55\":1",
-        "\"rms_x\":1,\"peak_x\":40,\"vdv_x\":2,\"OBA1_3_Start\":3,\"OBA1_3_Count\":1",
-        "", "[[0,5,\"x\",1,2,2,1,1,1],[0,5],{\"a\":1}]"));
-    EXPECT_EQ((std::vector<float>{5, 0, 0, 1, 2, 2, 3, 1, 1, 1, std::sqrt(3.0f)}), Convert(*record, 0));
+    auto record = MakeRecord(
+        WithSettings("\"TAG_THIRD_OCTAVE_55\":1",
+                     "\"rms_x\":1,\"peak_x\":40,\"vdv_x\":2,\"OBA1_3_Start\":3,\"OBA1_3_Count\":1",
+                     "", "[[0,5,\"x\",1,2,2,1,1,1],[0,5],{\"a\":1}]"));
+    EXPECT_EQ((std::vector<float>{5, 0, 0, 1, 2, 2, 3, 1, 1, 1, std::sqrt(3.0f)}),
+              Convert(*record, 0));
     // A short row: what it lacks is 0; a row that is not an array is all 0.
     EXPECT_EQ((std::vector<float>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Convert(*record, 1));
     EXPECT_EQ(std::vector<float>(11, 0.0f), Convert(*record, 2));
@@ -119,9 +121,10 @@ TEST(TimeHistoryRows, BandCounts)
         SCOPED_TRACE(c.name);
         auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
         CRowLayout layout;
-        std::string error;
+        ConversionError error;
         EXPECT_EQ(c.accepted, layout.Build(*record, error));
-        EXPECT_EQ(c.accepted, error.empty()) << error;
+        EXPECT_EQ(c.accepted, error.kind == ConversionError::Kind::None)
+            << DescribeConversionError(error);
         if (c.accepted) {
             EXPECT_EQ(c.valuesPerRow, layout.ValuesPerRow());
         }
@@ -152,9 +155,9 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
         data += "]";
     }
     data += "]";
-    auto record = MakeRecord(
-        WithSettings("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1", columns,
-                     "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000", data));
+    auto record =
+        MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1", columns,
+                                "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000", data));
 
     struct Counter : IConvertProgress {
         void Start(uint32_t) override {}
@@ -163,14 +166,17 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     } progress;
     MemorySink sink;
     uint32_t dataOffset = 0;
-    std::string error;
-    ASSERT_TRUE(WriteHostFile(*record, sink, &progress, dataOffset, error)) << error;
+    ConversionError error;
+    ASSERT_TRUE(WriteHostFile(*record, sink, &progress, dataOffset, error))
+        << DescribeConversionError(error);
     EXPECT_EQ(rows, progress.steps);
     EXPECT_EQ(18496u, dataOffset);
 
     const uint32_t width = 19 + 8 * (n1 + n3);
     HostFileContents file;
-    ASSERT_TRUE(ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, error, width)) << error;
+    std::string framing;
+    ASSERT_TRUE(ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, framing, width))
+        << framing;
     EXPECT_EQ(static_cast<uint32_t>(rows), file.header.RowCount);
     EXPECT_EQ(5, file.channels);
     EXPECT_STREQ("ORB600 A1", file.Text("ANLZ"));
@@ -180,7 +186,9 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     const rapidjson::Value& history = record->GetTimeHistory();
     for (int r = 0; r < rows; ++r) {
         const rapidjson::Value& meter = JsonElement(history, static_cast<uint32_t>(r));
-        auto cell = [&](int c) { return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c)))); };
+        auto cell = [&](int c) {
+            return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c))));
+        };
         const float* host = &file.rows[static_cast<size_t>(r) * width];
         for (int c = 0; c < 19; ++c)
             ASSERT_EQ(cell(c + 1), host[c]) << r << "/" << c;
@@ -193,7 +201,8 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
                     ASSERT_EQ(cell(s.first + 6 * b + k), spectrum[run * n + b]) << r << "/" << b;
                 }
                 ASSERT_EQ(BandSum(cell(s.first + 6 * b), cell(s.first + 6 * b + 1),
-                                  cell(s.first + 6 * b + 2)), spectrum[3 * n + b]);
+                                  cell(s.first + 6 * b + 2)),
+                          spectrum[3 * n + b]);
             }
             spectrum += 8 * n;
         }
@@ -209,8 +218,8 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
                                           columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
                                           "[" + Row(1, 48, 1) + "]"));
     CRowLayout layout;
-    std::string error;
-    ASSERT_TRUE(layout.Build(*record, error)) << error;
+    ConversionError error;
+    ASSERT_TRUE(layout.Build(*record, error)) << DescribeConversionError(error);
     EXPECT_EQ(19u, layout.Columns().size());
     EXPECT_EQ(332u, 4 * layout.ValuesPerRow());
 }

@@ -3,6 +3,7 @@
 
 #include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
+#include "res/resource.h"
 #include "res/texts_ger.h"
 
 #include <gtest/gtest.h>
@@ -173,3 +174,41 @@ INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest, testing::Values(&kEnglish,
                          [](const testing::TestParamInfo<const Language*>& info) {
                              return std::string(info.param == &kEnglish ? "English" : "German");
                          });
+
+// The messages that end an import run: every insert lands in its text, in
+// both languages.
+TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
+{
+    const Language& lang = *GetParam();
+    HMODULE hRes = AfxLoadResourceLibrary(lang.library);
+    ASSERT_NE(nullptr, hRes) << lang.library;
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hRes);
+
+    const char* inserts[] = {"M7.orb6", "1/3-octave", "61", "-23"};
+    struct Case {
+        UINT id;
+        std::vector<std::string> parts; // besides the file name in front
+    } cases[] = {{IDS_INVALID_BAND_COUNT, {"1/3-octave", "-23"}},
+                 {IDS_SPECTRUM_BEYOND_ROWS, {"1/3-octave", "61", "-23"}},
+                 {IDS_CANNOT_WRITE_EXCHANGE, {}},
+                 {IDS_CANNOT_WRITE_SIGNAL, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CString text;
+        AfxFormatStrings(text, c.id, inserts, 4);
+        const std::string s = text.str();
+        EXPECT_EQ(0u, s.find("M7.orb6: ")) << s;
+        EXPECT_EQ(std::string::npos, s.find('%')) << s;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(std::string::npos, s.find(part)) << s;
+    }
+    if (GetParam() == &kEnglish) {
+        CString text;
+        AfxFormatStrings(text, IDS_INVALID_BAND_COUNT, inserts, 4);
+        EXPECT_EQ("M7.orb6: Invalid 1/3-octave band count -23. The import was stopped.",
+                  text.str());
+    }
+    AfxSetResourceHandle(hOld);
+    ::FreeLibrary(hRes);
+}

@@ -346,14 +346,31 @@ TEST_F(HandOver, ConversionErrorEndsTheRun)
     Measurement refused = Meas("A1", 3, "", false, -1);
     StartSite("", {Meas("B2"), refused, Meas("C3")});
     DWORD exitCode = 0;
-    EXPECT_EQ((std::vector<std::string>{
-                  "B2.orb6\timported", "A1.orb6\tfailed\tA1.orb6: Invalid 1/1-octave band count -1",
-                  "C3.orb6\tnot imported: the run ended"}),
-              Import("B2.orb6 A1.orb6 C3.orb6", &exitCode));
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "B2.orb6\timported",
+            "A1.orb6\tfailed\tA1.orb6: Invalid 1/1-octave band count -1. The import was stopped.",
+            "C3.orb6\tnot imported: the run ended"}),
+        Import("B2.orb6 A1.orb6 C3.orb6", &exitCode));
     EXPECT_EQ(1u, exitCode);
     // The one before it stays imported; the slot is released.
     EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 22, 4}), Codes());
     ExpectCleanTemp();
+}
+
+// A signal file that cannot take its hand-over name must not let the next
+// axis take the place of this one: the host drops the measurement, the run ends.
+TEST_F(HandOver, SignalThatCannotBeHandedOverEndsTheRun)
+{
+    StartSite("", {Meas("A1", 2, Floats({1, 2, 3}), true), Meas("B2")});
+    ASSERT_TRUE(::CreateDirectoryA((m_tmp->Path() + "QAORB600WAV.$$$").c_str(), nullptr));
+    EXPECT_EQ((std::vector<std::string>{
+                  "A1.orb6\tfailed\tA1.orb6: Cannot write the raw signal files for the main "
+                  "application. The import was stopped.",
+                  "B2.orb6\tnot imported: the run ended"}),
+              Import("A1.orb6 B2.orb6"));
+    EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 99, 4}), Codes());
+    ExpectCleanTemp({"QAORB600WAV.$$$"});
 }
 
 TEST_F(HandOver, NoHost)
@@ -391,6 +408,13 @@ TEST(UniqueTempName, PrefixOverTheCounterAndTheExtension)
         EXPECT_EQ(std::string::npos,
                   name.substr(prefix.size(), c.hexDigits).find_first_not_of("0123456789ABCDEF"));
         EXPECT_EQ(c.extension, name.substr(prefix.size() + c.hexDigits));
+    }
+
+    // A name that a folder holds is taken too. Calls within one tick of
+    // the clock start from the same counter value.
+    for (int i = 0; i < 20; ++i) {
+        CString path = MakeUniqueTempName("tmp", "~");
+        EXPECT_TRUE(::CreateDirectoryA(path, nullptr)) << path.str();
     }
 
     // A taken name is skipped: the next one differs and does not exist.

@@ -228,7 +228,8 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
         FirstScan(hDlg);
         TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
         Strings boxes = PressImport(hDlg);
-        EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|D.orb6: Invalid 1/1-octave band count -1"}),
+        EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|D.orb6: Invalid 1/1-octave band count -1. "
+                           "The import was stopped."}),
                   boxes);
     });
     // E before it stays imported, C is not converted, the slot is released.

@@ -1,0 +1,22 @@
+// Why a measurement was not converted. The caller makes the message, so the
+// tool can show it in the user's language.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ConversionError {
+    enum class Kind {
+        None,
+        InvalidBandCount,   // a negative band count
+        SpectrumBeyondRows, // a spectrum range beyond every row
+        WriteFailed,        // a write to the host measurement file failed
+    };
+    Kind kind = Kind::None;
+    const char* spectrum = ""; // "1/1-octave" or "1/3-octave"
+    int32_t start = 0;
+    int32_t bands = 0;
+};
+
+// The reason in English, for the inspector and for test output.
+std::string DescribeConversionError(const ConversionError& error);
