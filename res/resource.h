@@ -2,52 +2,52 @@
 #ifndef QAXORB600_RESOURCE_H
 #define QAXORB600_RESOURCE_H
 
-#define IDR_MAINFRAME 128
-#define IDD_ORB600_DIALOG 129
-#define IDB_SORT_DOWN 146
-#define IDB_SORT_UP 147
+#define IDR_MAINFRAME               128
+#define IDD_ORB600_DIALOG           129
+#define IDB_SORT_DOWN               146
+#define IDB_SORT_UP                 147
 
-#define IDC_IMPORT 1002
-#define IDC_FOLDER_LABEL 1004
-#define IDC_EMPTY_NOTICE 1005
-#define IDC_PROGRESS 1095
-#define IDC_MEAS_LIST 1108
-#define IDC_FOLDER 1109
-#define IDC_BROWSE 1110
-#define IDC_IMPORT_RAW 1111
+#define IDC_IMPORT                  1002
+#define IDC_FOLDER_LABEL            1004
+#define IDC_EMPTY_NOTICE            1005
+#define IDC_PROGRESS                1095
+#define IDC_MEAS_LIST               1108
+#define IDC_FOLDER                  1109
+#define IDC_BROWSE                  1110
+#define IDC_IMPORT_RAW              1111
 
-#define IDS_CANNOT_OPEN_EXCHANGE 202
-#define IDS_CANNOT_MAP_EXCHANGE 203
-#define IDS_NO_CONNECTION 207
-#define IDS_COL_NAME 208
-#define IDS_COL_START 209
-#define IDS_COL_SN 210
-#define IDS_COL_SIZE 211
-#define IDS_COL_MODE 212
-#define IDS_COL_RAW 213
-#define IDS_BROWSE_TITLE 220
+#define IDS_CANNOT_OPEN_EXCHANGE    202
+#define IDS_CANNOT_MAP_EXCHANGE     203
+#define IDS_NO_CONNECTION           207
+#define IDS_COL_NAME                208
+#define IDS_COL_START               209
+#define IDS_COL_SN                  210
+#define IDS_COL_SIZE                211
+#define IDS_COL_MODE                212
+#define IDS_COL_RAW                 213
+#define IDS_BROWSE_TITLE            220
 /* Why a measurement ended the import run; %1 is its file name. */
-#define IDS_INVALID_BAND_COUNT 230
-#define IDS_SPECTRUM_BEYOND_ROWS 231
-#define IDS_CANNOT_WRITE_EXCHANGE 232
-#define IDS_CANNOT_WRITE_SIGNAL 233
+#define IDS_INVALID_BAND_COUNT      230
+#define IDS_SPECTRUM_BEYOND_ROWS    231
+#define IDS_CANNOT_WRITE_EXCHANGE   232
+#define IDS_CANNOT_WRITE_SIGNAL     233
 
 /* 550 wraps one of the host error texts 551..563 into %1. */
-#define IDS_HOST_ERROR 550
-#define IDS_HOST_ERROR_FIRST 551
-#define IDS_HOST_ERROR_OPEN 551
-#define IDS_HOST_ERROR_MAP 552
-#define IDS_HOST_ERROR_VERSION 553
-#define IDS_HOST_ERROR_EMPTY_CHAN 554
+#define IDS_HOST_ERROR              550
+#define IDS_HOST_ERROR_FIRST        551
+#define IDS_HOST_ERROR_OPEN         551
+#define IDS_HOST_ERROR_MAP          552
+#define IDS_HOST_ERROR_VERSION      553
+#define IDS_HOST_ERROR_EMPTY_CHAN   554
 #define IDS_HOST_ERROR_UNKNOWN_CHAN 555
-#define IDS_HOST_ERROR_CHAN_DATA 556
-#define IDS_HOST_ERROR_NO_TIME 557
-#define IDS_HOST_ERROR_MEAS_LOST 558
-#define IDS_HOST_ERROR_WPARAM 559
-#define IDS_HOST_ERROR_STREAM 560
-#define IDS_HOST_ERROR_STORAGE 561
-#define IDS_HOST_ERROR_UNKNOWN 562
-#define IDS_HOST_ERROR_NO_SPECTRA 563
-#define IDS_HOST_ERROR_LAST 563
+#define IDS_HOST_ERROR_CHAN_DATA    556
+#define IDS_HOST_ERROR_NO_TIME      557
+#define IDS_HOST_ERROR_MEAS_LOST    558
+#define IDS_HOST_ERROR_WPARAM       559
+#define IDS_HOST_ERROR_STREAM       560
+#define IDS_HOST_ERROR_STORAGE      561
+#define IDS_HOST_ERROR_UNKNOWN      562
+#define IDS_HOST_ERROR_NO_SPECTRA   563
+#define IDS_HOST_ERROR_LAST         563
 
 #endif

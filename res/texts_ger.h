@@ -3,52 +3,44 @@
 #ifndef QAXORB600_TEXTS_H
 #define QAXORB600_TEXTS_H
 
-#define TXT_CAPTION "ORB600-Import"
-#define TXT_FOLDER "Ordner:"
-#define TXT_BROWSE "&Durchsuchen..."
-#define TXT_IMPORT "&Ausgewählte importieren..."
-#define TXT_IMPORT_RAW "&Rohdaten"
-#define TXT_CLOSE "Schließen"
-#define TXT_EMPTY_NOTICE "Keine gültigen Messungen im gewählten Ordner!"
+#define TXT_CAPTION             "ORB600-Import"
+#define TXT_FOLDER              "Ordner:"
+#define TXT_BROWSE              "&Durchsuchen..."
+#define TXT_IMPORT              "&Ausgewählte importieren..."
+#define TXT_IMPORT_RAW          "&Rohdaten"
+#define TXT_CLOSE               "Schließen"
+#define TXT_EMPTY_NOTICE        "Keine gültigen Messungen im gewählten Ordner!"
 
-#define TXT_CANNOT_OPEN_EXCHANGE                                                                   \
-    "WARNUNG! Die Austauschdatei mit der Hauptanwendung kann nicht geöffnet werden."
-#define TXT_CANNOT_MAP_EXCHANGE                                                                    \
-    "WARNUNG! Die Austauschdatei mit der Hauptanwendung kann nicht geöffnet werden."
-#define TXT_NO_CONNECTION "WARNUNG! Eine Verbindung mit der Hauptanwendung ist nicht möglich."
-#define TXT_COL_NAME "Name"
-#define TXT_COL_START "Startzeit"
-#define TXT_COL_SN "S/N"
-#define TXT_COL_SIZE "Größe"
-#define TXT_COL_MODE "Modus"
-#define TXT_COL_RAW "Roh"
-#define TXT_BROWSE_TITLE "ORB600-Quellordner auswählen"
+#define TXT_CANNOT_OPEN_EXCHANGE "WARNUNG! Die Austauschdatei mit der Hauptanwendung kann nicht geöffnet werden."
+#define TXT_CANNOT_MAP_EXCHANGE  "WARNUNG! Die Austauschdatei mit der Hauptanwendung kann nicht geöffnet werden."
+#define TXT_NO_CONNECTION       "WARNUNG! Eine Verbindung mit der Hauptanwendung ist nicht möglich."
+#define TXT_COL_NAME            "Name"
+#define TXT_COL_START           "Startzeit"
+#define TXT_COL_SN              "S/N"
+#define TXT_COL_SIZE            "Größe"
+#define TXT_COL_MODE            "Modus"
+#define TXT_COL_RAW             "Roh"
+#define TXT_BROWSE_TITLE        "ORB600-Quellordner auswählen"
 
 /* %1 Dateiname, %2 "1/1-octave" oder "1/3-octave", %3 Startzelle, %4 Bandanzahl. */
-#define TXT_INVALID_BAND_COUNT "%1: Ungültige Bandanzahl %4 (%2). Der Import wurde abgebrochen."
-#define TXT_SPECTRUM_BEYOND_ROWS                                                                   \
-    "%1: Das %2-Spektrum (Beginn %3, %4 Bänder) liegt hinter jeder Zeile des Zeitverlaufs. Der "   \
-    "Import wurde abgebrochen."
-#define TXT_CANNOT_WRITE_EXCHANGE                                                                  \
-    "%1: Die Austauschdatei mit der Hauptanwendung kann nicht geschrieben werden. Der Import "     \
-    "wurde abgebrochen."
-#define TXT_CANNOT_WRITE_SIGNAL                                                                    \
-    "%1: Die Rohsignaldateien für die Hauptanwendung können nicht geschrieben werden. Der Import " \
-    "wurde abgebrochen."
+#define TXT_INVALID_BAND_COUNT  "%1: Ungültige Bandanzahl %4 (%2). Der Import wurde abgebrochen."
+#define TXT_SPECTRUM_BEYOND_ROWS "%1: Das %2-Spektrum (Beginn %3, %4 Bänder) liegt hinter jeder Zeile des Zeitverlaufs. Der Import wurde abgebrochen."
+#define TXT_CANNOT_WRITE_EXCHANGE "%1: Die Austauschdatei mit der Hauptanwendung kann nicht geschrieben werden. Der Import wurde abgebrochen."
+#define TXT_CANNOT_WRITE_SIGNAL "%1: Die Rohsignaldateien für die Hauptanwendung können nicht geschrieben werden. Der Import wurde abgebrochen."
 
-#define TXT_HOST_ERROR "WARNUNG! Fehler der Hauptanwendung: %1."
-#define TXT_HOST_ERROR_OPEN "Austauschdatei kann nicht geöffnet werden"
-#define TXT_HOST_ERROR_MAP "Austauschdatei kann nicht eingeblendet werden"
-#define TXT_HOST_ERROR_VERSION "Ungültige Version der Austauschdatei"
+#define TXT_HOST_ERROR          "WARNUNG! Fehler der Hauptanwendung: %1."
+#define TXT_HOST_ERROR_OPEN     "Austauschdatei kann nicht geöffnet werden"
+#define TXT_HOST_ERROR_MAP      "Austauschdatei kann nicht eingeblendet werden"
+#define TXT_HOST_ERROR_VERSION  "Ungültige Version der Austauschdatei"
 #define TXT_HOST_ERROR_EMPTY_CHAN "Leere Kanalzeichenfolge"
 #define TXT_HOST_ERROR_UNKNOWN_CHAN "Unbekannte Kanal-ID"
 #define TXT_HOST_ERROR_CHAN_DATA "Fehlerhafte Kanaldaten"
-#define TXT_HOST_ERROR_NO_TIME "Keine Zeitdaten"
+#define TXT_HOST_ERROR_NO_TIME  "Keine Zeitdaten"
 #define TXT_HOST_ERROR_MEAS_LOST "Messung verloren"
-#define TXT_HOST_ERROR_WPARAM "WParam-Fehler"
-#define TXT_HOST_ERROR_STREAM "Fehler im Messdatenstrom"
-#define TXT_HOST_ERROR_STORAGE "Fehler beim Speichern der Messung"
-#define TXT_HOST_ERROR_UNKNOWN "Unbekannter Fehler"
+#define TXT_HOST_ERROR_WPARAM   "WParam-Fehler"
+#define TXT_HOST_ERROR_STREAM   "Fehler im Messdatenstrom"
+#define TXT_HOST_ERROR_STORAGE  "Fehler beim Speichern der Messung"
+#define TXT_HOST_ERROR_UNKNOWN  "Unbekannter Fehler"
 #define TXT_HOST_ERROR_NO_SPECTRA "Fehler: keine Spektren"
 
 #endif
