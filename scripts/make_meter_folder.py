@@ -3,10 +3,11 @@
 benchmarks and fuzz seeds.
 
   make_meter_folder.py realistic OUT [--count N] [--size-kb K | --rows R] [--seed S]
+                                     [--raw-samples S]
       N measurements of about K kB (or R rows each): all nineteen time-history
       columns, 1/1-octave (8 bands) and 1/3-octave (23 bands) spectra. Raw
-      signal files lie beside some, in the sibling folder "raw" for others,
-      and are missing for a few.
+      signals of S samples (default 7162, one second) lie beside some, in the
+      sibling folder "raw" for others, and are missing for a few.
   make_meter_folder.py edge OUT [--sparse]
       One file per edge case worth listing; --sparse adds a sparse file of
       2^30 + 1 bytes.
@@ -14,7 +15,9 @@ benchmarks and fuzz seeds.
       Small files for a fuzz corpus.
 """
 import argparse
+import array
 import json
+import math
 import os
 import random
 
@@ -76,12 +79,25 @@ def measurement_text(rng, serial, start, mode, store_raw, rows=None, size_kb=Non
     return head[:-2] + ',\n "TimeHistory": [\n' + ",\n".join(parts) + "\n ]\n}\n"
 
 
+def raw_signal(rng, samples):
+    """Float32 X, Y, Z samples as the meter records them: a tool's vibration
+    in m/s^2 at 7162 samples per second, a tone with some noise per axis."""
+    amplitude = [rng.uniform(2, 6), rng.uniform(1, 4), rng.uniform(4, 12)]
+    hz = rng.uniform(60, 180)
+    values = array.array("f")
+    for n in range(samples):
+        s = math.sin(2 * math.pi * hz * n / 7162)
+        for a in amplitude:
+            values.append(a * s + rng.gauss(0, a * 0.1))
+    return values.tobytes()
+
+
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
 
 
-def realistic(out, count, size_kb, rows, seed):
+def realistic(out, count, size_kb, rows, seed, raw_samples):
     rng = random.Random(seed)
     data = os.path.join(out, "DATA")
     raw = os.path.join(out, "raw")
@@ -96,7 +112,7 @@ def realistic(out, count, size_kb, rows, seed):
         if store:
             # Beside, in the sibling folder, or missing (raw state 2).
             where = (i // 2) % 3
-            raw_bytes = bytes(rng.getrandbits(8) for _ in range(96))
+            raw_bytes = raw_signal(rng, raw_samples)
             if where == 0:
                 write(os.path.join(data, name + ".raw"), raw_bytes)
             elif where == 1:
@@ -187,10 +203,11 @@ def main():
     ap.add_argument("--size-kb", type=int, default=2048)
     ap.add_argument("--rows", type=int)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--raw-samples", type=int, default=7162)
     ap.add_argument("--sparse", action="store_true")
     a = ap.parse_args()
     if a.kind == "realistic":
-        print(realistic(a.out, a.count, a.size_kb, a.rows, a.seed))
+        print(realistic(a.out, a.count, a.size_kb, a.rows, a.seed, a.raw_samples))
     elif a.kind == "edge":
         print(edge(a.out, a.sparse))
     else:
