@@ -198,9 +198,11 @@ bool ReadHostFile(const uint8_t* data, size_t size, HostFileContents& out, std::
             return r.Fail("rows", "bytes after DataOffset but RowCount is 0");
         return true;
     }
-    if (dataBytes % (4u * h.RowCount) != 0)
+    // In 64 bits: four bytes times a 32-bit row count does not fit 32.
+    const uint64_t valueBytes = uint64_t{4} * h.RowCount;
+    if (dataBytes % valueBytes != 0)
         return r.Fail("rows", "file length is not DataOffset + RowCount whole rows");
-    out.valuesPerRow = static_cast<uint32_t>(dataBytes / (4u * h.RowCount));
+    out.valuesPerRow = static_cast<uint32_t>(dataBytes / valueBytes);
     if (valuesPerRow != 0 && out.valuesPerRow != valuesPerRow)
         return r.Fail("rows", "row width differs from the expected one");
     out.rows.resize(dataBytes / 4);

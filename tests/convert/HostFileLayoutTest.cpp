@@ -183,6 +183,15 @@ TEST(HostFileLayout, FailedWritesAreReported)
     }
 }
 
+namespace {
+
+void SetRowCount(std::vector<uint8_t>& bytes, uint32_t rows)
+{
+    std::memcpy(&bytes[offsetof(host::HostFileHeader, RowCount)], &rows, sizeof(rows));
+}
+
+} // namespace
+
 TEST(HostFileLayout, ReaderFindsFramingFaults)
 {
     const std::vector<uint8_t> good = WriteFile(1, 2, 4);
@@ -205,6 +214,10 @@ TEST(HostFileLayout, ReaderFindsFramingFaults)
         {"DataOffset off", [](std::vector<uint8_t>& b) { b[1108] += 4; }},
         {"huge NAME count", [](std::vector<uint8_t>& b) { b[8480 + 3] = 0x7F; }},
         {"text not zero-filled", [](std::vector<uint8_t>& b) { b[8480 + 4 + 32 + 200] = 'x'; }},
+        // Four bytes times the row count does not fit 32 bits.
+        {"RowCount 2^30", [](std::vector<uint8_t>& b) { SetRowCount(b, 1u << 30); }},
+        {"RowCount 2^30 + 1", [](std::vector<uint8_t>& b) { SetRowCount(b, (1u << 30) + 1); }},
+        {"RowCount 2^32 - 1", [](std::vector<uint8_t>& b) { SetRowCount(b, 0xFFFFFFFFu); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
