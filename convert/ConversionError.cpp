@@ -14,6 +14,9 @@ std::string DescribeConversionError(const ConversionError& error)
                " bands) lies beyond every row of the time history";
     case ConversionError::Kind::WriteFailed:
         return "Cannot write the exchange file";
+    case ConversionError::Kind::TooLarge:
+        return "The file for the main application would take " + std::to_string(error.bytes) +
+               " bytes, more than four times the measurement's own size";
     }
     return std::string();
 }

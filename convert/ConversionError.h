@@ -11,11 +11,13 @@ struct ConversionError {
         InvalidBandCount,   // a negative band count
         SpectrumBeyondRows, // a spectrum range beyond every row
         WriteFailed,        // a write to the host measurement file failed
+        TooLarge,           // the host file would outgrow the meter file
     };
     Kind kind = Kind::None;
     const char* spectrum = ""; // "1/1-octave" or "1/3-octave"
     int32_t start = 0;
     int32_t bands = 0;
+    uint64_t bytes = 0; // of the host file that would be written
 };
 
 // The reason in English, for the inspector and for test output.

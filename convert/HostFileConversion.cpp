@@ -3,17 +3,33 @@
 #include "AxisDescriptor.h"
 #include "HeaderRecords.h"
 #include "HostFileBlocks.h"
-#include "TimeHistoryRows.h"
 #include "meas/ORB600Json.h"
 
 #include <cstring>
 #include <memory>
 
+bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes,
+                  ConversionError& error)
+{
+    if (!layout.Build(record, error))
+        return false;
+    const uint64_t rowBytes =
+        uint64_t{4} * layout.ValuesPerRow() * JsonArraySize(record.GetTimeHistory());
+    bytes = kMaxHostFileHeadBytes + rowBytes;
+    if (rowBytes > kMaxHostFileGrowth * record.m_nFileSize) {
+        error.kind = ConversionError::Kind::TooLarge;
+        error.bytes = bytes;
+        return false;
+    }
+    return true;
+}
+
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
                    uint32_t& dataOffset, ConversionError& error)
 {
     CRowLayout layout;
-    if (!layout.Build(record, error))
+    uint64_t bytes = 0;
+    if (!PlanHostFile(record, layout, bytes, error))
         return false;
 
     auto lists = std::make_unique<HostFileLists>();

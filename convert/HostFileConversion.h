@@ -4,6 +4,7 @@
 
 #include "ConversionError.h"
 #include "HostFileWriter.h"
+#include "TimeHistoryRows.h"
 
 class CORB600Json;
 
@@ -16,7 +17,21 @@ public:
     virtual void Step() = 0;
 };
 
-// False with the reason when the rows cannot be converted (then nothing was
-// written) or when a write failed. dataOffset receives where the rows begin.
+// The largest DataOffset, that of five channels.
+constexpr uint64_t kMaxHostFileHeadBytes = 18496;
+
+// The rows of a host file may take at most this many times the bytes of the
+// meter file. Full rows of the shortest numbers take 2.7 times; only rows
+// that leave out cells a spectrum needs (which are written as 0) take more.
+constexpr uint64_t kMaxHostFileGrowth = 4;
+
+// Checks that the record's rows can be converted and how many bytes the host
+// file will take, before anything is written; false with the reason.
+bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes,
+                  ConversionError& error);
+
+// False with the reason when the rows cannot be converted or the file would
+// be too large (then nothing was written), or when a write failed.
+// dataOffset receives where the rows begin.
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
                    uint32_t& dataOffset, ConversionError& error);

@@ -25,6 +25,11 @@ CString LoadText(UINT nID)
     return text;
 }
 
+std::string Megabytes(uint64_t bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20);
+}
+
 // The message of an error that ends the import run.
 CString RunEndedMessage(const CORB600Json& record, const ConversionError& error)
 {
@@ -33,12 +38,41 @@ CString RunEndedMessage(const CORB600Json& record, const ConversionError& error)
         nID = IDS_INVALID_BAND_COUNT;
     else if (error.kind == ConversionError::Kind::SpectrumBeyondRows)
         nID = IDS_SPECTRUM_BEYOND_ROWS;
+    else if (error.kind == ConversionError::Kind::TooLarge)
+        nID = IDS_HOST_FILE_TOO_LARGE;
     const std::string start = std::to_string(error.start);
     const std::string bands = std::to_string(error.bands);
-    const char* inserts[] = {record.m_strFileName, error.spectrum, start.c_str(), bands.c_str()};
+    const std::string size = Megabytes(error.bytes);
+    const char* inserts[] = {record.m_strFileName, error.spectrum, start.c_str(), bands.c_str(),
+                             size.c_str()};
     CString text;
-    AfxFormatStrings(text, nID, inserts, 4);
+    AfxFormatStrings(text, nID, inserts, 5);
     return text;
+}
+
+// Whether the temporary folder has room for the host file and the signal
+// files; the message when it has not, or when the file is refused.
+bool CheckRoom(const CORB600Json& record, const CString& strRawPath, CString& strMessage)
+{
+    CRowLayout layout;
+    uint64_t needed = 0;
+    ConversionError error;
+    if (!PlanHostFile(record, layout, needed, error)) {
+        strMessage = RunEndedMessage(record, error);
+        return false;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA raw;
+    if (!strRawPath.IsEmpty() && ::GetFileAttributesExA(strRawPath, GetFileExInfoStandard, &raw))
+        needed += (uint64_t{raw.nFileSizeHigh} << 32) | raw.nFileSizeLow;
+    const CString folder = GetTempFolder();
+    ULARGE_INTEGER free;
+    if (!::GetDiskFreeSpaceExA(folder, &free, nullptr, nullptr) || free.QuadPart >= needed)
+        return true; // a folder that cannot tell fails at its first write
+    const std::string neededMB = Megabytes(needed);
+    const std::string freeMB = std::to_string(free.QuadPart >> 20);
+    const char* inserts[] = {record.m_strFileName, folder, neededMB.c_str(), freeMB.c_str()};
+    AfxFormatStrings(strMessage, IDS_TEMP_FOLDER_FULL, inserts, 4);
+    return false;
 }
 
 } // namespace
@@ -268,6 +302,13 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
 ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
                                       IConvertProgress* progress, const CString& strRawPath)
 {
+    // Refused before a byte is written: a damaged time history must not
+    // fill the disk, nor may a full disk cut a hand-over short.
+    CString message;
+    if (!CheckRoom(record, strRawPath, message)) {
+        client.ShowMessage(message);
+        return ORB600ImportResult::RunEnded;
+    }
     if (progress)
         progress->Start(JsonArraySize(record.GetTimeHistory()));
 

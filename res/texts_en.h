@@ -21,11 +21,15 @@
 #define TXT_COL_RAW             "Raw"
 #define TXT_BROWSE_TITLE        "Select ORB600 source folder"
 
-/* %1 file name, %2 "1/1-octave" or "1/3-octave", %3 start cell, %4 band count. */
+/* %1 file name, %2 "1/1-octave" or "1/3-octave", %3 start cell, %4 band count,
+   %5 megabytes the host file would take; the last two: %2 temporary folder,
+   %3 megabytes needed, %4 megabytes free. */
 #define TXT_INVALID_BAND_COUNT  "%1: Invalid %2 band count %4. The import was stopped."
 #define TXT_SPECTRUM_BEYOND_ROWS "%1: The %2 spectrum (start %3, %4 bands) lies beyond every row of the time history. The import was stopped."
 #define TXT_CANNOT_WRITE_EXCHANGE "%1: Cannot write the exchange file with the main application. The import was stopped."
 #define TXT_CANNOT_WRITE_SIGNAL "%1: Cannot write the raw signal files for the main application. The import was stopped."
+#define TXT_HOST_FILE_TOO_LARGE "%1: The file for the main application would take %5 MB, more than four times the measurement's own size: its time history is damaged. The import was stopped."
+#define TXT_TEMP_FOLDER_FULL    "%1: The temporary folder %2 has %4 MB free; the hand-over needs %3 MB. The import was stopped."
 
 #define TXT_HOST_ERROR          "WARNING! Main application error: %1."
 #define TXT_HOST_ERROR_OPEN     "Cannot open exchange file"

@@ -223,3 +223,46 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
     EXPECT_EQ(19u, layout.Columns().size());
     EXPECT_EQ(332u, 4 * layout.ValuesPerRow());
 }
+
+// A host file grows with the values per row, a meter file with the cells
+// each row really holds: rows that leave out what a spectrum needs must not
+// make a small file into a huge one.
+TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
+{
+    // 23 bands of the 1/3 octave from cell 1: rows of 139 cells.
+    const std::string columns = "\"OBA1_3_Start\":1,\"OBA1_3_Count\":23";
+    auto rows = [](int n, int shortFrom) {
+        std::string full = "[0";
+        for (int c = 1; c < 139; ++c)
+            full += ",0";
+        full += "]";
+        std::string text = "[";
+        for (int r = 0; r < n; ++r)
+            text += (r ? "," : "") + (r < shortFrom ? full : std::string("[0]"));
+        return text + "]";
+    };
+    struct Case {
+        const char* name;
+        std::string rows;
+        bool accepted;
+    } cases[] = {
+        {"full rows of the shortest numbers", rows(200, 200), true},
+        {"one full row, the others short", rows(2000, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = MakeRecord(WithSettings("\"TAG_THIRD_OCTAVE_55\":1", columns, "", c.rows));
+        MemorySink sink;
+        uint32_t dataOffset = 0;
+        ConversionError error;
+        EXPECT_EQ(c.accepted, WriteHostFile(*record, sink, nullptr, dataOffset, error))
+            << DescribeConversionError(error);
+        if (c.accepted) {
+            EXPECT_LE(sink.bytes.size() - dataOffset, 4u * record->m_nFileSize);
+        } else {
+            EXPECT_EQ(ConversionError::Kind::TooLarge, error.kind);
+            EXPECT_EQ(18496u + 2000u * 23 * 8 * 4, error.bytes);
+            EXPECT_TRUE(sink.bytes.empty()); // refused before the first byte
+        }
+    }
+}

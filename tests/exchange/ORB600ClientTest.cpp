@@ -185,18 +185,20 @@ TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
     HINSTANCE hOld = AfxGetResourceHandle();
     AfxSetResourceHandle(hRes);
 
-    const char* inserts[] = {"M7.orb6", "1/3-octave", "61", "-23"};
+    const char* inserts[] = {"M7.orb6", "1/3-octave", "61", "-23", "48"};
     struct Case {
         UINT id;
         std::vector<std::string> parts; // besides the file name in front
     } cases[] = {{IDS_INVALID_BAND_COUNT, {"1/3-octave", "-23"}},
                  {IDS_SPECTRUM_BEYOND_ROWS, {"1/3-octave", "61", "-23"}},
                  {IDS_CANNOT_WRITE_EXCHANGE, {}},
-                 {IDS_CANNOT_WRITE_SIGNAL, {}}};
+                 {IDS_CANNOT_WRITE_SIGNAL, {}},
+                 {IDS_HOST_FILE_TOO_LARGE, {"48"}},
+                 {IDS_TEMP_FOLDER_FULL, {"1/3-octave", "61", "-23"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CString text;
-        AfxFormatStrings(text, c.id, inserts, 4);
+        AfxFormatStrings(text, c.id, inserts, 5);
         const std::string s = text.str();
         EXPECT_EQ(0u, s.find("M7.orb6: ")) << s;
         EXPECT_EQ(std::string::npos, s.find('%')) << s;
@@ -205,7 +207,7 @@ TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
     }
     if (GetParam() == &kEnglish) {
         CString text;
-        AfxFormatStrings(text, IDS_INVALID_BAND_COUNT, inserts, 4);
+        AfxFormatStrings(text, IDS_INVALID_BAND_COUNT, inserts, 5);
         EXPECT_EQ("M7.orb6: Invalid 1/3-octave band count -23. The import was stopped.",
                   text.str());
     }
