@@ -24,7 +24,11 @@ bool StdioSink::Append(const void* data, size_t size)
 
 bool StdioSink::WriteAt(uint64_t offset, const void* data, size_t size)
 {
-    return std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fwrite(data, 1, size, m_file) == size && std::fflush(m_file) == 0;
+    // fseek takes a long, which has 32 bits on Windows.
+#ifdef _WIN32
+    const bool at = _fseeki64(m_file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    const bool at = fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+    return at && std::fwrite(data, 1, size, m_file) == size && std::fflush(m_file) == 0;
 }
-

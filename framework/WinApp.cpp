@@ -290,6 +290,12 @@ int AfxWinMain(HINSTANCE hInstance)
         return pApp->ExitInstance();
     } catch (const std::exception& e) {
         AfxReportException(e);
-        return -1;
     }
+    // The exit steps still run: settings reach the registry, the class goes.
+    try {
+        pApp->ExitInstance();
+    } catch (const std::exception& e) {
+        AfxReportException(e);
+    }
+    return -1;
 }

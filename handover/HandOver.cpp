@@ -66,7 +66,8 @@ bool CheckRoom(const CORB600Json& record, const CString& strRawPath, CString& st
         needed += (uint64_t{raw.nFileSizeHigh} << 32) | raw.nFileSizeLow;
     const CString folder = GetTempFolder();
     ULARGE_INTEGER free;
-    if (!::GetDiskFreeSpaceExA(folder, &free, nullptr, nullptr) || free.QuadPart >= needed)
+    if (folder.IsEmpty() || !::GetDiskFreeSpaceExA(folder, &free, nullptr, nullptr) ||
+        free.QuadPart >= needed)
         return true; // a folder that cannot tell fails at its first write
     const std::string neededMB = Megabytes(needed);
     const std::string freeMB = std::to_string(free.QuadPart >> 20);
@@ -81,8 +82,11 @@ CString GetTempFolder()
 {
     char buf[MAX_PATH + 1];
     DWORD n = ::GetTempPathA(sizeof(buf), buf);
-    CString folder(buf, n < sizeof(buf) ? static_cast<int>(n) : 0);
-    if (folder.IsEmpty() || folder.GetAt(folder.GetLength() - 1) != '\\')
+    // Without a temporary folder, a bare name would land in the current folder.
+    if (n == 0 || n >= sizeof(buf))
+        return CString();
+    CString folder(buf, static_cast<int>(n));
+    if (folder.GetAt(folder.GetLength() - 1) != '\\')
         folder += '\\';
     return folder;
 }
@@ -103,6 +107,8 @@ CString MakeUniqueTempName(const char* pszExtension, const char* pszPrefix)
 
 CString CreateUniqueTempFile(const char* pszExtension, const char* pszPrefix, CWin32File& file)
 {
+    if (GetTempFolder().IsEmpty())
+        return CString();
     // Another process may take the name between the check and the creation:
     // only a file this call created is ours.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -142,8 +148,18 @@ void CWin32File::Close()
 bool CWin32File::Append(const void* data, size_t size)
 {
     LARGE_INTEGER zero = {};
-    if (!::SetFilePointerEx(m_hFile, zero, nullptr, FILE_END))
-        return false;
+    return ::SetFilePointerEx(m_hFile, zero, nullptr, FILE_END) && Write(data, size);
+}
+
+bool CWin32File::WriteAt(uint64_t offset, const void* data, size_t size)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(m_hFile, at, nullptr, FILE_BEGIN) && Write(data, size);
+}
+
+bool CWin32File::Write(const void* data, size_t size)
+{
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
@@ -154,16 +170,6 @@ bool CWin32File::Append(const void* data, size_t size)
         size -= chunk;
     }
     return true;
-}
-
-bool CWin32File::WriteAt(uint64_t offset, const void* data, size_t size)
-{
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    DWORD written = 0;
-    return ::SetFilePointerEx(m_hFile, at, nullptr, FILE_BEGIN) &&
-           ::WriteFile(m_hFile, data, static_cast<DWORD>(size), &written, nullptr) &&
-           written == size;
 }
 
 bool CWin32File::Read(void* data, size_t size)
@@ -193,7 +199,7 @@ bool CHostTransferFile::Create(const char* pszBaseName)
 {
     Close();
     m_strBaseName = pszBaseName;
-    return m_file.Create(Path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    return !GetTempFolder().IsEmpty() && m_file.Create(Path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
 void* CHostTransferFile::Map(const char* pszBaseName)

@@ -13,7 +13,8 @@ class CORB600Client;
 class CORB600Json;
 class CZrExchangeClient;
 
-// The user's temporary folder with its final backslash.
+// The user's temporary folder with its final backslash; empty when the
+// system cannot tell it.
 CString GetTempFolder();
 
 // The temporary folder + a name made of a tick-count counter in "%08X" with
@@ -50,6 +51,8 @@ public:
     HANDLE Handle() const { return m_hFile; }
 
 private:
+    bool Write(const void* data, size_t size); // at the file pointer
+
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
 };
 

@@ -149,6 +149,8 @@ EDGE_CASES = {
                                                                  "TAG_STORE_RAW_53": 1},
                                         "TimeHistoryColumns": {}}).encode(), "Vib, NO"),
     "serial-case.orb6": (minimal(header={"serialnum": "lower"}).encode(), "empty serial"),
+    "serial-controls.orb6": (minimal(header={"SerialNum": "A\tB\nC\\D"}).encode(),
+                             "control characters in a text"),
     "serial-twice.orb6": (b'{"Header":{"SerialNum":"first","SerialNum":"second"},"TimeHistoryColumns":{}}',
                           "serial first"),
     "mode7.orb6": (minimal(props={"TAG_OPERATING_MODE_20": 7}).encode(), "WB"),

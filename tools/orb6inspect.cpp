@@ -48,13 +48,31 @@ CString SkipReason(const CORB600ScanEntry& entry)
     }
 }
 
+// One line per entry and one tab between fields, whatever a text holds.
+// Control characters are never bytes of a multi-byte character.
+std::string Escaped(const CString& text)
+{
+    std::string out;
+    for (char c : text.str()) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            out += c;
+            continue;
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof(buf), "\\x%02X", u);
+        out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : buf;
+    }
+    return out;
+}
+
 class CPrintSink : public CORB600ScanSink {
 public:
     void OnEntry(const CORB600ScanEntry& entry) override
     {
         if (entry.outcome != ORB600ScanOutcome::Accepted)
-            std::printf("skipped\t%s\t%s\n", entry.strName.GetString(),
-                        SkipReason(entry).GetString());
+            std::printf("skipped\t%s\t%s\n", Escaped(entry.strName).c_str(),
+                        Escaped(SkipReason(entry)).c_str());
     }
 };
 
@@ -88,7 +106,7 @@ int List(int argc, char** argv)
     for (const std::unique_ptr<CORB600Json>& record : records) {
         std::printf("record");
         for (int i = 0; i < ORB600_COLUMN_COUNT; ++i)
-            std::printf("\t%s", RecordCellText(*record, i).GetString());
+            std::printf("\t%s", Escaped(RecordCellText(*record, i)).c_str());
         std::printf("\n");
     }
     return 0;

@@ -341,6 +341,21 @@ TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
     ExpectCleanTemp({"QAORB600.$$$"});
 }
 
+// Without a temporary folder nothing may land in the current folder or at
+// the root of a drive.
+TEST_F(HandOver, NoTemporaryFolderNoFiles)
+{
+    StartSite("", {Meas("M1")});
+    const std::string tooLong = "C:\\" + std::string(300, 'x');
+    ::SetEnvironmentVariableA("TMP", tooLong.c_str());
+    ::SetEnvironmentVariableA("TEMP", tooLong.c_str());
+    EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
+    EXPECT_EQ((std::vector<int>{5, 4}), Codes());
+    for (const std::string& folder : {std::string("\\"), m_site->Folder(), std::string("C:\\")})
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((folder + "QAORB600.$$$").c_str()))
+            << folder;
+}
+
 TEST_F(HandOver, ConversionErrorEndsTheRun)
 {
     Measurement refused = Meas("A1", 3, "", false, -1);

@@ -44,6 +44,7 @@ expected_records = {
     "outer-settings.orb6": ["N/A", "", None, "Vib", "NO"],
     "serial-case.orb6": ["N/A", "", None, "Vib", "NO"],
     "serial-twice.orb6": ["N/A", "first", None, "Vib", "NO"],
+    "serial-controls.orb6": ["N/A", "A\\tB\\nC\\D", None, "Vib", "NO"],
     "mode7.orb6": ["N/A", "", None, "WB", "NO"],
     "mode-1.orb6": ["N/A", "", None, "Vib", "NO"],
     "raw-beside.orb6": ["N/A", "", None, "Vib", "YES"],
