@@ -58,8 +58,7 @@ public:
 
 // kKeep: hold every text and document until the whole folder is parsed, as
 // the scan's records do; otherwise each is freed at once.
-template <bool kKeep>
-void BM_BareInsituParse(benchmark::State& state)
+template <bool kKeep> void BM_BareInsituParse(benchmark::State& state)
 {
     if (Files().empty()) {
         state.SkipWithError("set ORB_BENCH_FOLDER to a generated folder");
@@ -67,12 +66,12 @@ void BM_BareInsituParse(benchmark::State& state)
     }
     for (auto _ : state) {
         std::vector<std::unique_ptr<char[]>> texts;
-        std::vector<std::unique_ptr<rapidjson::Document>> docs;
+        std::vector<std::unique_ptr<JsonDocument>> docs;
         for (const std::string& f : Files()) {
             std::unique_ptr<char[]> buf(new char[f.size() + 1]);
             std::memcpy(buf.get(), f.data(), f.size());
             buf[f.size()] = '\0';
-            auto doc = std::make_unique<rapidjson::Document>();
+            auto doc = std::make_unique<JsonDocument>();
             doc->ParseInsitu(buf.get());
             benchmark::DoNotOptimize(doc->HasParseError());
             if (kKeep) {
@@ -128,8 +127,20 @@ void BM_HeldMemoryPerRecord(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_BareInsituParse, true)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FolderScan)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(BM_BareInsituParse, false)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_BareInsituParse, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FolderScan)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_BareInsituParse, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeldMemoryPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -11,20 +11,17 @@ namespace {
 
 // Copies at most size - 2 characters, so the text keeps its terminator and
 // the host's limit of 254 (or 510) characters.
-template <size_t N>
-void CopyText(char (&field)[N], const char* text)
+template <size_t N> void CopyText(char (&field)[N], const char* text)
 {
     std::strncpy(field, text, N - 2);
 }
 
-template <size_t N>
-void SetId(char (&id)[N], const char* text)
+template <size_t N> void SetId(char (&id)[N], const char* text)
 {
     std::strncpy(id, text, N - 2);
 }
 
-template <typename Entry>
-Entry* BeginList(void* buffer, uint32_t count)
+template <typename Entry> Entry* BeginList(void* buffer, uint32_t count)
 {
     std::memcpy(buffer, &count, sizeof(count));
     return reinterpret_cast<Entry*>(static_cast<uint8_t*>(buffer) + sizeof(count));
@@ -49,7 +46,7 @@ void Repeat(std::string& list, const char* field, int n)
 
 size_t FillNameList(void* buffer, const CORB600Json& record)
 {
-    const rapidjson::Value& settings = record.GetSettings();
+    const JsonValue& settings = record.GetSettings();
     host::TextEntry* e = BeginList<host::TextEntry>(buffer, host::kNameEntries);
 
     std::string anlz = "ORB600 " + JsonText(JsonMember(record.GetHeader(), "SerialNum")).str();
@@ -82,7 +79,8 @@ size_t FillNameList(void* buffer, const CORB600Json& record)
 size_t FillTimeList(void* buffer, const CORB600Json& record)
 {
     // The host keeps 32-bit times: the low half of the start time.
-    uint32_t start = static_cast<uint32_t>(JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
+    uint32_t start =
+        static_cast<uint32_t>(JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
     const std::pair<const char*, int32_t> entries[host::kTimeEntries] = {
         {"TIME", static_cast<int32_t>(start)}, {"TYPE", 0}, {"SQNC", 0}, {"BLCK", 1}, {"ANLD", 15},
     };
@@ -97,12 +95,12 @@ size_t FillTimeList(void* buffer, const CORB600Json& record)
 size_t FillRtimList(void* buffer, const CORB600Json& record)
 {
     static const char* const kSettings[12] = {
-        "TAG_GAIN_X_22",         "TAG_GAIN_Y_23",         "TAG_GAIN_Z_24",
-        "TAG_SUM_FACTOR_KX_34",  "TAG_SUM_FACTOR_KY_35",  "TAG_SUM_FACTOR_KZ_36",
-        "TAG_SENSITIVITY_X_46",  "TAG_SENSITIVITY_Y_47",  "TAG_SENSITIVITY_Z_48",
-        "TAG_DB_REFERENCE_51",   "TAG_EXPOSURELIMIT_65",  "TAG_EXPOSUREACTION_66",
+        "TAG_GAIN_X_22",        "TAG_GAIN_Y_23",        "TAG_GAIN_Z_24",
+        "TAG_SUM_FACTOR_KX_34", "TAG_SUM_FACTOR_KY_35", "TAG_SUM_FACTOR_KZ_36",
+        "TAG_SENSITIVITY_X_46", "TAG_SENSITIVITY_Y_47", "TAG_SENSITIVITY_Z_48",
+        "TAG_DB_REFERENCE_51",  "TAG_EXPOSURELIMIT_65", "TAG_EXPOSUREACTION_66",
     };
-    const rapidjson::Value& settings = record.GetSettings();
+    const JsonValue& settings = record.GetSettings();
     host::ValueEntry* e = BeginList<host::ValueEntry>(buffer, host::kRtimEntries);
     SetId(e[0].Id, "RTIM");
     e[0].fValue = static_cast<float>(JsonArraySize(record.GetTimeHistory()));
@@ -151,7 +149,8 @@ size_t FillChannelList(void* buffer, const CORB600Json& record)
         Repeat(filters, ",1", 8);
         Repeat(bands, s.bandFlag, 8);
         char count[16];
-        std::snprintf(count, sizeof(count), ",%d", JsonInt(JsonMember(record.GetColumns(), s.countName)));
+        std::snprintf(count, sizeof(count), ",%d",
+                      JsonInt(JsonMember(record.GetColumns(), s.countName)));
         Repeat(bandCounts, count, 8);
         Repeat(octaves, s.octaveField, 8);
         for (int detector = 0; detector < 2; ++detector)

@@ -44,7 +44,7 @@ bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress*
     bool ok = WriteHeaderBlocks(writer, *lists, channels);
     dataOffset = writer.Header().DataOffset;
 
-    const rapidjson::Value& rows = record.GetTimeHistory();
+    const JsonValue& rows = record.GetTimeHistory();
     std::vector<float> values(layout.ValuesPerRow());
     for (uint32_t r = 0, n = JsonArraySize(rows); ok && r < n; ++r) {
         if (progress)

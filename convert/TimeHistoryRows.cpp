@@ -13,7 +13,7 @@ const int kCellsPerBand = 6;
 // The cells of one row, read without going past its end.
 class RowCells {
 public:
-    explicit RowCells(const rapidjson::Value& row)
+    explicit RowCells(const JsonValue& row)
         : m_cells(row.IsArray() ? row.Begin() : nullptr), m_size(row.IsArray() ? row.Size() : 0)
     {
     }
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    const rapidjson::Value* m_cells;
+    const JsonValue* m_cells;
     rapidjson::SizeType m_size;
 };
 
@@ -34,7 +34,7 @@ private:
 
 bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
 {
-    const rapidjson::Value& columns = record.GetColumns();
+    const JsonValue& columns = record.GetColumns();
     m_columns.clear();
     // A missing name, like a position of 0, is not imported: writing cell 0
     // in its place would be wrong data.
@@ -44,7 +44,7 @@ bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
             m_columns.push_back(position);
     }
 
-    const rapidjson::Value& rows = record.GetTimeHistory();
+    const JsonValue& rows = record.GetTimeHistory();
     const uint32_t rowCount = JsonArraySize(rows);
     uint32_t longestRow = 0;
     for (uint32_t r = 0; r < rowCount; ++r)
@@ -85,7 +85,7 @@ bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
     return true;
 }
 
-void CRowLayout::ConvertRow(const rapidjson::Value& row, float* out) const
+void CRowLayout::ConvertRow(const JsonValue& row, float* out) const
 {
     const RowCells cells(row);
     for (int32_t position : m_columns)

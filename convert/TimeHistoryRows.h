@@ -3,12 +3,10 @@
 
 #include "ConversionError.h"
 
-#include <rapidjson/document.h>
+#include "meas/ORB600Json.h"
 
 #include <cstdint>
 #include <vector>
-
-class CORB600Json;
 
 class CRowLayout {
 public:
@@ -23,7 +21,7 @@ public:
 
     // Converts one "TimeHistory" row into ValuesPerRow() values. A cell that
     // is missing from the row or is not a number is written as 0.
-    void ConvertRow(const rapidjson::Value& row, float* out) const;
+    void ConvertRow(const JsonValue& row, float* out) const;
 
 private:
     struct Spectrum {

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -279,7 +280,11 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
     if (ok) {
         CRawSource source(raw);
         IFileSink* sinks[3] = {&axes[0], &axes[1], &axes[2]};
-        ok = SplitRawSignal(source, rawSize, startTime, sinks);
+        try {
+            ok = SplitRawSignal(source, rawSize, startTime, sinks);
+        } catch (const std::bad_alloc&) {
+            ok = false; // as a failed write: the host is told to drop the measurement
+        }
     }
     for (CWin32File& f : axes)
         f.Close();
@@ -329,7 +334,16 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
     uint32_t dataOffset = 0;
     ConversionError error;
     CString locator;
-    bool written = WriteHostFile(record, file.File(), progress, dataOffset, error);
+    bool written = false;
+    try {
+        written = WriteHostFile(record, file.File(), progress, dataOffset, error);
+    } catch (const std::bad_alloc&) {
+        file.Close();
+        CString text;
+        AfxFormatString1(text, IDS_NO_MEMORY, record.m_strFileName);
+        client.ShowMessage(text);
+        return ORB600ImportResult::RunEnded;
+    }
     if (written && !WriteLocatorFile(dataOffset, file.Path(), locator)) {
         written = false;
         error.kind = ConversionError::Kind::WriteFailed;

@@ -30,18 +30,23 @@ CORB600FolderScan::CORB600FolderScan(CZrFileSystem& fs)
 }
 
 ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray& records,
-                                      CORB600ScanSink& sink)
+                                     CORB600ScanSink& sink)
 {
     records.clear();
     CString strCopy = WithTrailingBackslash(strFolder);
     return m_fs.List(strCopy + "*.orb6", [&](const CZrFindData& fd) {
         sink.OnStep();
-        records.push_back(std::make_unique<CORB600Json>());
         CORB600ScanEntry entry;
         entry.strName = fd.strName;
-        entry.outcome = ReadEntry(strCopy, fd, *records.back(), entry);
-        if (entry.outcome != ORB600ScanOutcome::Accepted)
-            records.pop_back();
+        // Lack of memory skips this file; the scan goes on with the next.
+        try {
+            auto record = std::make_unique<CORB600Json>();
+            entry.outcome = ReadEntry(strCopy, fd, *record, entry);
+            if (entry.outcome == ORB600ScanOutcome::Accepted)
+                records.push_back(std::move(record));
+        } catch (const std::bad_alloc&) {
+            entry.outcome = ORB600ScanOutcome::NoMemory;
+        }
         sink.OnEntry(entry);
     });
 }
@@ -72,6 +77,8 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     }
     record.SetText(std::move(pText), static_cast<size_t>(nLength));
     if (!record.Parse()) {
+        if (record.OutOfMemory())
+            return ORB600ScanOutcome::NoMemory;
         entry.parseError = record.GetParseError();
         entry.nErrorOffset = record.GetErrorOffset();
         return ORB600ScanOutcome::ParseError;

@@ -14,7 +14,7 @@ enum class ORB600ScanOutcome {
     OpenFailed,     // locked, no access, a folder named like a measurement
     ReadFailed,     // the file gave fewer bytes than its length
     TooBig,         // over 2^30 bytes
-    NoMemory,       // no buffer for the text
+    NoMemory,       // no memory for the text or its document
     ParseError,     // not JSON
     NotMeasurement, // no root object with a "TimeHistoryColumns" object
 };

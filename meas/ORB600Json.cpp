@@ -2,9 +2,32 @@
 
 #include <rapidjson/reader.h>
 
+#include <cstdlib>
+#include <new>
+
 namespace {
 
-const rapidjson::Value s_null;
+size_t s_nParseLimit = 0;             // 0: none
+thread_local size_t s_nParseLeft = 0; // of the limit, in the running parse
+
+void* Checked(void* p, size_t nSize)
+{
+    if (!p && nSize)
+        throw std::bad_alloc();
+    return p;
+}
+
+bool WithinLimit(size_t nSize)
+{
+    if (s_nParseLimit == 0)
+        return true;
+    if (nSize > s_nParseLeft)
+        return false;
+    s_nParseLeft -= nSize;
+    return true;
+}
+
+const JsonValue s_null;
 
 const char* const s_modeTexts[] = {"Vib", "HA", "WB"};
 const char* const s_modeNames[] = {"Vibration", "HandArm", "WholeBody"};
@@ -15,7 +38,7 @@ const char* const s_weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb",
 // the reader recurses further, once the nesting gets too deep.
 class CDepthLimit {
 public:
-    explicit CDepthLimit(rapidjson::Document& doc) : m_doc(doc) {}
+    explicit CDepthLimit(JsonDocument& doc) : m_doc(doc) {}
 
     bool Null() { return m_doc.Null(); }
     bool Bool(bool b) { return m_doc.Bool(b); }
@@ -24,18 +47,32 @@ public:
     bool Int64(int64_t i) { return m_doc.Int64(i); }
     bool Uint64(uint64_t u) { return m_doc.Uint64(u); }
     bool Double(double d) { return m_doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.String(s, n, copy); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy)
+    {
+        return m_doc.RawNumber(s, n, copy);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy)
+    {
+        return m_doc.String(s, n, copy);
+    }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
     bool StartObject() { return Enter() && m_doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n) { --m_nDepth; return m_doc.EndObject(n); }
+    bool EndObject(rapidjson::SizeType n)
+    {
+        --m_nDepth;
+        return m_doc.EndObject(n);
+    }
     bool StartArray() { return Enter() && m_doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n) { --m_nDepth; return m_doc.EndArray(n); }
+    bool EndArray(rapidjson::SizeType n)
+    {
+        --m_nDepth;
+        return m_doc.EndArray(n);
+    }
 
 private:
     bool Enter() { return ++m_nDepth <= ORB600_MAX_JSON_DEPTH; }
 
-    rapidjson::Document& m_doc; // not owned
+    JsonDocument& m_doc; // not owned
     unsigned m_nDepth = 0;
 };
 
@@ -45,62 +82,89 @@ struct CInsituParse {
     char* pText;
     rapidjson::ParseResult result;
 
-    bool operator()(rapidjson::Document& doc)
+    bool operator()(JsonDocument& doc)
     {
         rapidjson::InsituStringStream stream(pText);
-        rapidjson::Reader reader;
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CJsonBaseAllocator> reader;
         CDepthLimit handler(doc);
-        result = reader.Parse<rapidjson::kParseDefaultFlags | rapidjson::kParseInsituFlag>(stream, handler);
+        result = reader.Parse<rapidjson::kParseDefaultFlags | rapidjson::kParseInsituFlag>(stream,
+                                                                                           handler);
         return !result.IsError();
     }
 };
 
 } // namespace
 
+void* CJsonBaseAllocator::Malloc(size_t size)
+{
+    if (!size)
+        return nullptr;
+    return Checked(WithinLimit(size) ? std::malloc(size) : nullptr, size);
+}
+
+void* CJsonBaseAllocator::Realloc(void* pOriginal, size_t, size_t nNewSize)
+{
+    if (!nNewSize) {
+        std::free(pOriginal);
+        return nullptr;
+    }
+    // On failure the original block stays with its owner, who frees it.
+    return Checked(WithinLimit(nNewSize) ? std::realloc(pOriginal, nNewSize) : nullptr, nNewSize);
+}
+
+void CJsonBaseAllocator::Free(void* p)
+{
+    std::free(p);
+}
+
+void SetJsonParseMemoryLimit(size_t nBytes)
+{
+    s_nParseLimit = nBytes;
+}
+
 const char* const g_ORB600QuantityAxisNames[ORB600_QUANTITY_AXIS_COUNT] = {
-    "rms_x", "peak_x", "vdv_x", "min_x", "max_x",
-    "rms_y", "peak_y", "vdv_y", "min_y", "max_y",
-    "rms_z", "peak_z", "vdv_z", "min_z", "max_z",
-    "rms_sum", "peak_sum", "min_sum", "max_sum",
+    "rms_x", "peak_x",  "vdv_x",    "min_x",   "max_x",   "rms_y", "peak_y",
+    "vdv_y", "min_y",   "max_y",    "rms_z",   "peak_z",  "vdv_z", "min_z",
+    "max_z", "rms_sum", "peak_sum", "min_sum", "max_sum",
 };
 
-const rapidjson::Value& JsonMember(const rapidjson::Value& obj, const char* pszName)
+const JsonValue& JsonMember(const JsonValue& obj, const char* pszName)
 {
     if (!obj.IsObject())
         return s_null;
     // FindMember searches in member order, so the first of two equal names wins.
-    rapidjson::Value::ConstMemberIterator it = obj.FindMember(pszName);
+    JsonValue::ConstMemberIterator it = obj.FindMember(pszName);
     return it != obj.MemberEnd() ? it->value : s_null;
 }
 
-int JsonInt(const rapidjson::Value& v)
+int JsonInt(const JsonValue& v)
 {
     return v.IsInt() ? v.GetInt() : 0;
 }
 
-int64_t JsonInt64(const rapidjson::Value& v)
+int64_t JsonInt64(const JsonValue& v)
 {
     return v.IsInt64() ? v.GetInt64() : 0;
 }
 
-double JsonNumber(const rapidjson::Value& v)
+double JsonNumber(const JsonValue& v)
 {
     return v.IsNumber() ? v.GetDouble() : 0.0;
 }
 
-CString JsonText(const rapidjson::Value& v)
+CString JsonText(const JsonValue& v)
 {
     if (!v.IsString())
         return CString();
     return CString(std::string(v.GetString(), v.GetStringLength()));
 }
 
-uint32_t JsonArraySize(const rapidjson::Value& v)
+uint32_t JsonArraySize(const JsonValue& v)
 {
     return v.IsArray() ? v.Size() : 0;
 }
 
-const rapidjson::Value& JsonElement(const rapidjson::Value& arr, uint32_t nIndex)
+const JsonValue& JsonElement(const JsonValue& arr, uint32_t nIndex)
 {
     if (!arr.IsArray() || nIndex >= arr.Size())
         return s_null;
@@ -151,7 +215,18 @@ bool CORB600Json::Parse()
         return false;
     }
     CInsituParse parse{m_pText.get(), {}};
-    m_doc.Populate(parse);
+    m_bOutOfMemory = false;
+    s_nParseLeft = s_nParseLimit;
+    try {
+        m_doc.Populate(parse);
+    } catch (const std::bad_alloc&) {
+        // What the document took is given back; the record stays empty.
+        m_doc.SetNull();
+        m_doc.GetAllocator().Clear();
+        m_bOutOfMemory = true;
+        m_parseResult.Set(rapidjson::kParseErrorTermination, 0);
+        return false;
+    }
     m_parseResult = parse.result;
     return !m_parseResult.IsError();
 }
@@ -161,7 +236,7 @@ bool CORB600Json::IsMeasurement() const
     return m_doc.IsObject() && GetColumns().IsObject();
 }
 
-const rapidjson::Value& CORB600Json::GetSettings() const
+const JsonValue& CORB600Json::GetSettings() const
 {
     return JsonMember(JsonMember(m_doc, "MeasurementProperties"), "MeasProperties");
 }
@@ -170,10 +245,10 @@ void CORB600Json::Fill(const CString& strFileName, uint32_t nFileSize)
 {
     m_strFileName = strFileName;
     m_nFileSize = nFileSize;
-    const rapidjson::Value& header = GetHeader();
+    const JsonValue& header = GetHeader();
     m_nStartTime = JsonInt64(JsonMember(header, "StartDateTime"));
     m_strSerialNum = JsonText(JsonMember(header, "SerialNum"));
-    const rapidjson::Value& settings = GetSettings();
+    const JsonValue& settings = GetSettings();
     m_strMode = OperatingModeText(JsonInt(JsonMember(settings, "TAG_OPERATING_MODE_20")));
     // Any value but 0 says the meter stored a raw signal.
     m_nRawState = JsonInt(JsonMember(settings, "TAG_STORE_RAW_53")) != 0 ? 1 : 0;
@@ -197,5 +272,5 @@ double CORB600Json::GetDbReference() const
 size_t CORB600Json::GetHeldBytes() const
 {
     // The document's pool is shared by nothing else; the parse stack is gone.
-    return m_nTextSize + const_cast<rapidjson::Document&>(m_doc).GetAllocator().Capacity();
+    return m_nTextSize + const_cast<JsonDocument&>(m_doc).GetAllocator().Capacity();
 }

@@ -29,6 +29,7 @@
 #define TXT_CANNOT_WRITE_EXCHANGE "%1: Cannot write the exchange file with the main application. The import was stopped."
 #define TXT_CANNOT_WRITE_SIGNAL "%1: Cannot write the raw signal files for the main application. The import was stopped."
 #define TXT_HOST_FILE_TOO_LARGE "%1: The file for the main application would take %5 MB, more than four times the measurement's own size: its time history is damaged. The import was stopped."
+#define TXT_NO_MEMORY           "%1: Not enough memory to convert the measurement. The import was stopped."
 #define TXT_TEMP_FOLDER_FULL    "%1: The temporary folder %2 has %4 MB free; the hand-over needs %3 MB. The import was stopped."
 
 #define TXT_HOST_ERROR          "WARNING! Main application error: %1."

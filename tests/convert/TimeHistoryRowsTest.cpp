@@ -183,9 +183,9 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     EXPECT_EQ(1700000000, file.Value("TIME")->nValue);
     EXPECT_EQ(static_cast<float>(rows), file.Value("RTIM")->fValue);
 
-    const rapidjson::Value& history = record->GetTimeHistory();
+    const JsonValue& history = record->GetTimeHistory();
     for (int r = 0; r < rows; ++r) {
-        const rapidjson::Value& meter = JsonElement(history, static_cast<uint32_t>(r));
+        const JsonValue& meter = JsonElement(history, static_cast<uint32_t>(r));
         auto cell = [&](int c) {
             return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c))));
         };

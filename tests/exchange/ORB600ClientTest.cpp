@@ -194,6 +194,7 @@ TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
                  {IDS_CANNOT_WRITE_EXCHANGE, {}},
                  {IDS_CANNOT_WRITE_SIGNAL, {}},
                  {IDS_HOST_FILE_TOO_LARGE, {"48"}},
+                 {IDS_NO_MEMORY, {}},
                  {IDS_TEMP_FOLDER_FULL, {"1/3-octave", "61", "-23"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

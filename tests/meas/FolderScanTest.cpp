@@ -156,7 +156,8 @@ TEST(FolderScan, KeepsAcceptedFilesInListingOrder)
 
     EXPECT_EQ(Names(records), (std::vector<std::string>{"c.orb6", "a.orb6"}));
     EXPECT_EQ(records[1]->m_strSerialNum, "S-a");
-    EXPECT_EQ(records[1]->m_nFileSize, std::string(R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})").size());
+    EXPECT_EQ(records[1]->m_nFileSize,
+              std::string(R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})").size());
     EXPECT_EQ(sink.m_messages, std::vector<std::string>{"Parse error"});
     EXPECT_EQ(sink.m_nSteps, 6);
     std::vector<ORB600ScanOutcome> outcomes;
@@ -195,7 +196,8 @@ TEST(FolderScan, SizeLimitAndMemory)
     } cases[] = {
         {(1ull << 30) + 1, ORB600ScanOutcome::TooBig, "File too big (max 1GB)", 0},
         {1ull << 32, ORB600ScanOutcome::TooBig, "File too big (max 1GB)", 0},
-        {1ull << 30, ORB600ScanOutcome::NoMemory, "File too big. Not enough memory", (1u << 30) + 1},
+        {1ull << 30, ORB600ScanOutcome::NoMemory, "File too big. Not enough memory",
+         (1u << 30) + 1},
     };
     for (const Case& c : cases) {
         CFakeFileSystem fs;
@@ -217,6 +219,30 @@ TEST(FolderScan, SizeLimitAndMemory)
         EXPECT_EQ(sink.m_messages, std::vector<std::string>{c.pszMessage}) << c.nLength;
         EXPECT_EQ(nAllocated, c.nAllocated) << c.nLength;
     }
+}
+
+// A document that does not fit in memory skips its file with the message of
+// a text that does not fit; the scan goes on with the next file.
+TEST(FolderScan, DocumentWithoutMemoryIsSkipped)
+{
+    std::string big = "{\"TimeHistoryColumns\":{},\"TimeHistory\":[";
+    for (int r = 0; r < 5000; ++r)
+        big += (r ? ",[" : "[") + std::to_string(r) + ",1,2,3,4,5,6,7]";
+    big += "]}";
+    CFakeFileSystem fs;
+    fs.Add("D:\\DATA\\A.orb6", MEAS);
+    fs.Add("D:\\DATA\\B-big.orb6", big);
+    fs.Add("D:\\DATA\\C.orb6", MEAS);
+    SetJsonParseMemoryLimit(256 * 1024); // the big one needs about 5000 * 8 * 16 bytes
+    CORB600JsonArray records;
+    CRecordingSink sink;
+    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    SetJsonParseMemoryLimit(0);
+    EXPECT_EQ((std::vector<std::string>{"A.orb6", "C.orb6"}), Names(records));
+    EXPECT_EQ(std::vector<std::string>{"File too big. Not enough memory"}, sink.m_messages);
+    // The same file parses without the limit.
+    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    EXPECT_EQ(3u, records.size());
 }
 
 TEST(FolderScan, ShortReadIsSkippedSilently)
@@ -287,9 +313,11 @@ TEST(FolderScan, RawStates)
     std::map<std::string, int> states;
     for (const auto& r : records)
         states[r->m_strFileName.str()] = r->m_nRawState;
-    EXPECT_EQ(states, (std::map<std::string, int>{
-                          {"beside.orb6", 1}, {"sibling.orb6", 1}, {"missing.orb6", 2},
-                          {"notstored.orb6", 0}, {"dirraw.orb6", 2}}));
+    EXPECT_EQ(states, (std::map<std::string, int>{{"beside.orb6", 1},
+                                                  {"sibling.orb6", 1},
+                                                  {"missing.orb6", 2},
+                                                  {"notstored.orb6", 0},
+                                                  {"dirraw.orb6", 2}}));
     // Raw files are looked up, never opened.
     EXPECT_EQ(fs.m_opens.count("D:\\DATA\\beside.raw"), 0u);
 }

@@ -42,7 +42,8 @@ TEST(ORB600Json, ParseFailures)
         {"NaN", R"({"TimeHistoryColumns":{},"x":NaN})"},
         {"two roots", "{} {}"},
         {"control byte in a string", "{\"a\":\"x\ty\",\"TimeHistoryColumns\":{}}"},
-        {"zero byte inside a string", std::string("{\"a\":\"x") + '\0' + "y\",\"TimeHistoryColumns\":{}}"},
+        {"zero byte inside a string",
+         std::string("{\"a\":\"x") + '\0' + "y\",\"TimeHistoryColumns\":{}}"},
         {"nesting too deep", "{\"TimeHistoryColumns\":{},\"x\":" + std::string(5000, '[') +
                                  std::string(5000, ']') + "}"},
     };
@@ -80,11 +81,13 @@ TEST(ORB600Json, NestingUpToTheLimitParses)
 {
     // The root object is the first level.
     unsigned n = ORB600_MAX_JSON_DEPTH - 1;
-    std::string text = "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n, '[') + std::string(n, ']') + "}";
+    std::string text =
+        "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n, '[') + std::string(n, ']') + "}";
     bool bParsed = false;
     Parsed(text, &bParsed);
     EXPECT_TRUE(bParsed);
-    text = "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n + 1, '[') + std::string(n + 1, ']') + "}";
+    text = "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n + 1, '[') + std::string(n + 1, ']') +
+           "}";
     Parsed(text, &bParsed);
     EXPECT_FALSE(bParsed);
 }
@@ -157,9 +160,11 @@ TEST(ORB600Json, FillLookupRules)
         {"settings in the outer object are not found",
          R"({"MeasurementProperties":{"TAG_OPERATING_MODE_20":2,"TAG_STORE_RAW_53":1},"TimeHistoryColumns":{}})",
          "", "Vib", 0},
-        {"names are case-sensitive", R"({"Header":{"serialnum":"x"},"TimeHistoryColumns":{}})", "", "Vib", 0},
+        {"names are case-sensitive", R"({"Header":{"serialnum":"x"},"TimeHistoryColumns":{}})", "",
+         "Vib", 0},
         {"first of two serial numbers",
-         R"({"Header":{"SerialNum":"first","SerialNum":"second"},"TimeHistoryColumns":{}})", "first", "Vib", 0},
+         R"({"Header":{"SerialNum":"first","SerialNum":"second"},"TimeHistoryColumns":{}})",
+         "first", "Vib", 0},
         {"mode 7 clamps to WB", WithSettings(R"("TAG_OPERATING_MODE_20":7)"), "", "WB", 0},
         {"mode -1 clamps to Vib", WithSettings(R"("TAG_OPERATING_MODE_20":-1)"), "", "Vib", 0},
         {"mode 2", WithSettings(R"("TAG_OPERATING_MODE_20":2)"), "", "WB", 0},
@@ -167,7 +172,8 @@ TEST(ORB600Json, FillLookupRules)
         {"store raw 0", WithSettings(R"("TAG_STORE_RAW_53":0)"), "", "Vib", 0},
         {"store raw 2 means stored", WithSettings(R"("TAG_STORE_RAW_53":2)"), "", "Vib", 1},
         {"store raw -1 means stored", WithSettings(R"("TAG_STORE_RAW_53":-1)"), "", "Vib", 1},
-        {"store raw as text is not stored", WithSettings(R"("TAG_STORE_RAW_53":"1")"), "", "Vib", 0},
+        {"store raw as text is not stored", WithSettings(R"("TAG_STORE_RAW_53":"1")"), "", "Vib",
+         0},
         {"store raw as 1.0 is not stored", WithSettings(R"("TAG_STORE_RAW_53":1.0)"), "", "Vib", 0},
     };
     for (const Case& c : cases) {
@@ -187,7 +193,7 @@ TEST(ORB600Json, ReadingKindsAndTypeMismatch)
 {
     auto record = Parsed(R"({"i":-7,"big":5000000000,"u64":18446744073709551615,"d":2.5,"e":1e2,)"
                          R"("s":"text","o":{},"a":[1,"x",3.5],"n":null,"t":true,"i1":1.0})");
-    const rapidjson::Value& doc = record->GetDocument();
+    const JsonValue& doc = record->GetDocument();
     struct Case {
         const char* pszMember;
         int nInt;
@@ -210,14 +216,14 @@ TEST(ORB600Json, ReadingKindsAndTypeMismatch)
         {"missing", 0, 0, 0.0, "", 0},
     };
     for (const Case& c : cases) {
-        const rapidjson::Value& v = JsonMember(doc, c.pszMember);
+        const JsonValue& v = JsonMember(doc, c.pszMember);
         EXPECT_EQ(JsonInt(v), c.nInt) << c.pszMember;
         EXPECT_EQ(JsonInt64(v), c.nInt64) << c.pszMember;
         EXPECT_EQ(JsonNumber(v), c.dNumber) << c.pszMember;
         EXPECT_EQ(JsonText(v), c.pszText) << c.pszMember;
         EXPECT_EQ(JsonArraySize(v), c.nSize) << c.pszMember;
     }
-    const rapidjson::Value& a = JsonMember(doc, "a");
+    const JsonValue& a = JsonMember(doc, "a");
     EXPECT_EQ(JsonNumber(JsonElement(a, 0)), 1.0);
     EXPECT_EQ(JsonNumber(JsonElement(a, 1)), 0.0); // a string in a row
     EXPECT_EQ(JsonNumber(JsonElement(a, 2)), 3.5);
@@ -234,13 +240,17 @@ TEST(ORB600Json, Tables)
         int n;
         const char* pszText;
         const char* pszName;
-    } modes[] = {{-100, "Vib", "Vibration"}, {0, "Vib", "Vibration"}, {1, "HA", "HandArm"},
-                 {2, "WB", "WholeBody"}, {3, "WB", "WholeBody"}};
+    } modes[] = {{-100, "Vib", "Vibration"},
+                 {0, "Vib", "Vibration"},
+                 {1, "HA", "HandArm"},
+                 {2, "WB", "WholeBody"},
+                 {3, "WB", "WholeBody"}};
     for (const Case& c : modes) {
         EXPECT_STREQ(OperatingModeText(c.n), c.pszText) << c.n;
         EXPECT_STREQ(OperatingModeName(c.n), c.pszName) << c.n;
     }
-    const char* weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb", "Wc", "Wd", "We", "Wg", "Wj", "Wk"};
+    const char* weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb",
+                                "Wc", "Wd", "We", "Wg", "Wj", "Wk"};
     for (int i = 0; i < 13; ++i)
         EXPECT_STREQ(WeightingName(i), weightings[i]) << i;
     EXPECT_STREQ(WeightingName(-1), "Ws");
@@ -256,8 +266,10 @@ TEST(ORB600Json, OctaveFlagsAndDbReference)
         double dRef;
     } cases[] = {
         {"", false, false, 0.00001},
-        {R"("TAG_FULL_OCTAVE_54":1,"TAG_THIRD_OCTAVE_55":1,"TAG_DB_REFERENCE_51":0)", true, true, 0.00001},
-        {R"("TAG_FULL_OCTAVE_54":2,"TAG_THIRD_OCTAVE_55":0,"TAG_DB_REFERENCE_51":1)", false, false, 0.000001},
+        {R"("TAG_FULL_OCTAVE_54":1,"TAG_THIRD_OCTAVE_55":1,"TAG_DB_REFERENCE_51":0)", true, true,
+         0.00001},
+        {R"("TAG_FULL_OCTAVE_54":2,"TAG_THIRD_OCTAVE_55":0,"TAG_DB_REFERENCE_51":1)", false, false,
+         0.000001},
         {R"("TAG_FULL_OCTAVE_54":true,"TAG_DB_REFERENCE_51":2)", false, false, 0.000001},
     };
     for (const Case& c : cases) {
@@ -270,7 +282,8 @@ TEST(ORB600Json, OctaveFlagsAndDbReference)
 
 TEST(ORB600Json, QuantityAxisNames)
 {
-    std::set<std::string> names(std::begin(g_ORB600QuantityAxisNames), std::end(g_ORB600QuantityAxisNames));
+    std::set<std::string> names(std::begin(g_ORB600QuantityAxisNames),
+                                std::end(g_ORB600QuantityAxisNames));
     EXPECT_EQ(names.size(), 19u);
     EXPECT_EQ(names.count("vdv_sum"), 0u);
     EXPECT_STREQ(g_ORB600QuantityAxisNames[0], "rms_x");
