@@ -34,10 +34,13 @@ build_all() {
     configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
-    for b in native win64 win32; do
+    for b in native win64; do
         say "building $b"
         cmake --build "$BUILD/$b" -j "$jobs"
     done
+    # The i686 build cannot run here: only what ships is built.
+    say "building win32 (the programs and libraries that ship)"
+    cmake --build "$BUILD/win32" -j "$jobs" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
 }
 
 configure() {
