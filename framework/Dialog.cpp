@@ -1,6 +1,8 @@
 #include "Dialog.h"
 #include "WinApp.h"
 
+#include <vector>
+
 #include <commctrl.h>
 
 CDialog::CDialog(UINT nIDTemplate, HWND hParentWnd)
@@ -59,12 +61,28 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
         AfxGetWindowText(hCtrl, value);
         return;
     }
-    LRESULT nIndex = ::SendMessageA(hCtrl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(value.GetString()));
-    if (nIndex != CB_ERR)
-        ::SendMessageA(hCtrl, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
-    else
-        ::SetWindowTextA(hCtrl, value);
+    // CB_FINDSTRINGEXACT ignores letter case: an item spelt otherwise would
+    // replace the text, so each match is compared once more.
+    LRESULT nFirst = CB_ERR;
+    for (LRESULT nIndex = -1;;) {
+        nIndex = ::SendMessageA(hCtrl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndex),
+                                reinterpret_cast<LPARAM>(value.GetString()));
+        if (nIndex == CB_ERR || nIndex == nFirst)
+            break; // the search wraps round to its first match
+        if (nFirst == CB_ERR)
+            nFirst = nIndex;
+        LRESULT nLength = ::SendMessageA(hCtrl, CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex), 0);
+        if (nLength == value.GetLength()) {
+            std::vector<char> buf(static_cast<size_t>(nLength) + 1);
+            ::SendMessageA(hCtrl, CB_GETLBTEXT, static_cast<WPARAM>(nIndex),
+                           reinterpret_cast<LPARAM>(buf.data()));
+            if (value == buf.data()) {
+                ::SendMessageA(hCtrl, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+                return;
+            }
+        }
+    }
+    ::SetWindowTextA(hCtrl, value);
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)

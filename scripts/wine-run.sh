@@ -5,4 +5,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$here/../build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-exec /usr/lib/wine/wine64 "$@"
+# The program's output goes through files: a Wine desktop process that the
+# program happens to start inherits its output and holds it open until the
+# last window of the session closes, and a reader of a pipe would wait for it.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+/usr/lib/wine/wine64 "$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+exit $status

@@ -226,6 +226,7 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
         for (const Step& step : steps) {
             SCOPED_TRACE(step.typed);
             TypeFolder(hDlg, step.typed);
+            EXPECT_EQ(step.typed, WindowText(hCombo)); // as typed, whatever the history's case
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
             EXPECT_EQ(step.items == 0, Visible(hDlg, IDC_EMPTY_NOTICE));
