@@ -16,8 +16,9 @@
 //
 // Exit code 0 on an answer, 2 when the dialog or the row is not there.
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,7 @@ BOOL CALLBACK FindBoxes(HWND hWnd, LPARAM lParam)
 // only valid there.
 class RemoteBuffer {
 public:
-    RemoteBuffer(HWND hWnd, size_t size) : m_size(size)
+    RemoteBuffer(HWND hWnd, size_t size)
     {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(hWnd, &pid);
@@ -113,7 +114,6 @@ public:
 private:
     HANDLE m_hProcess = nullptr;
     void* m_p = nullptr;
-    size_t m_size;
 };
 
 std::string ItemText(HWND hList, RemoteBuffer& mem, int row, int column)
@@ -218,10 +218,10 @@ int main(int argc, char** argv)
     if (argc >= 2 && !std::strcmp(argv[1], "find")) {
         HWND hDlg = nullptr;
         ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&hDlg));
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(hDlg, &pid);
         if (!hDlg)
             return 2;
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hDlg, &pid);
         std::printf("%lu %lu\n", static_cast<unsigned long>(HandleToULong(hDlg)),
                     static_cast<unsigned long>(pid));
         return 0;

@@ -217,20 +217,21 @@ class Driver:
         for line in self.run("reg", "query", key)[1].splitlines():
             m = re.match(r"\s+(\S+)\s+(REG_\w+)\s*(.*)$", line.rstrip("\r"))
             if m:
-                values[m.group(1)] = int(m.group(3), 16) if m.group(2) == "REG_DWORD" else m.group(3)
+                dword = m.group(2) == "REG_DWORD"
+                values[m.group(1)] = int(m.group(3), 16) if dword else m.group(3)
         return values
 
     def temp_folder(self):
         code, out = self.probe("temp")
-        unix = self.run("winepath", "-u", out.strip())[1].strip()
+        unix = os.path.realpath(self.run("winepath", "-u", out.strip())[1].strip())
         if code != 0 or not os.path.isdir(unix):
             raise Failure("no temporary folder of the Wine prefix (%r -> %r)" % (out, unix))
         return unix
 
     @staticmethod
     def handover_leftovers(temp):
-        return sorted(n for n in os.listdir(temp)
-                      if fnmatch.fnmatch(n.upper(), "QAORB600*") or fnmatch.fnmatch(n.lower(), "~*tmp"))
+        return sorted(n for n in os.listdir(temp) if fnmatch.fnmatch(n.upper(), "QAORB600*")
+                      or fnmatch.fnmatch(n.lower(), "~*tmp"))
 
     def reset_settings(self, folder):
         """Only the values this test looks at: other tests use this key too."""
@@ -257,6 +258,7 @@ class CaseRun:
         self.host = None
         self.hwnd = None
         self.tool_pid = None
+        self.closed = False
 
     def check(self, ok, message):
         if not ok:
@@ -366,7 +368,8 @@ class CaseRun:
         for _, _, cells in listed.items:
             m, stores_raw = self.measurement(cells[0])
             want = ("YES" if m.raw_path else "YES*") if stores_raw else "NO"
-            self.check(cells[5] == want, "%s listed with raw %r, expected %r" % (cells[0], cells[5], want))
+            self.check(cells[5] == want,
+                       "%s listed with raw %r, expected %r" % (cells[0], cells[5], want))
         raw_beside = [n for n in os.listdir(self.data) if n.endswith(".raw")]
         raw_sibling = os.listdir(os.path.join(self.meter, "raw"))
         if not (raw_beside and raw_sibling and "YES*" in [c[5] for _, _, c in listed.items]):
@@ -392,7 +395,8 @@ class CaseRun:
         if not st.buttons[IDC_IMPORT][0]:
             raise Failure("Import selected is disabled with rows ticked")
         if case.get("untick_raw"):
-            self.check(st.buttons[IDC_IMPORT_RAW] == (True, True), "Import Raw not enabled and ticked")
+            self.check(st.buttons[IDC_IMPORT_RAW] == (True, True),
+                       "Import Raw not enabled and ticked")
             self.click_control(IDC_IMPORT_RAW, dx=7)
             wait_for("Import Raw unticked", lambda: not self.state().buttons[IDC_IMPORT_RAW][1], 10)
         if case.get("press") == "click":
@@ -428,7 +432,8 @@ class CaseRun:
         case = self.case
         waited = os.path.join(self.folder, "tool-end.txt")
         with open(waited, "w") as out:
-            waiter = self.d.start(self.d.probe_exe, "wait", self.tool_pid, DEADLINE * 1000, output=out)
+            waiter = self.d.start(self.d.probe_exe, "wait", self.tool_pid, DEADLINE * 1000,
+                                  output=out)
 
         def tool_end():
             with open(waited) as f:
@@ -448,11 +453,13 @@ class CaseRun:
         else:
             xdotool("key", "Escape")
         waiter.wait(DEADLINE + 30)
-        self.check(tool_end()[1:] == ["exit", "0"], "the tool: %r, expected exit 0" % tool_end()[1:])
+        self.check(tool_end()[1:] == ["exit", "0"],
+                   "the tool: %r, expected exit 0" % tool_end()[1:])
         try:
             code = self.host.wait(DEADLINE)
         except subprocess.TimeoutExpired:
             raise Failure("the stand-in host did not end with the tool")
+        self.closed = True
         if not case.get("host_ends_first"):
             self.check(code == 0, "the stand-in host (the tool's exit code) ended with %d" % code)
 
@@ -497,7 +504,8 @@ class CaseRun:
                 self.check_signal(meas, axis, detail, os.path.join(self.saved, sig))
                 axis += 1
         saved = set(os.listdir(self.saved)) if os.path.isdir(self.saved) else set()
-        self.check(saved == saved_want, "the host kept %s, expected %s" % (sorted(saved), sorted(saved_want)))
+        self.check(saved == saved_want,
+                   "the host kept %s, expected %s" % (sorted(saved), sorted(saved_want)))
 
     def check_signal(self, meas, axis, detail, path):
         with open(meas.raw_path, "rb") as f:
@@ -514,8 +522,8 @@ class CaseRun:
         count, start = struct.unpack_from("<Qq", sig, 8)
         axis_bytes = b"".join(raw[i * 12 + axis * 4:i * 12 + axis * 4 + 4] for i in range(samples))
         self.check((count, start, sig[54:]) == (samples, meas.start, axis_bytes),
-                   "%s: %d samples from %d, not axis %d of %s" % (os.path.basename(path), count, start,
-                                                                axis, meas.raw_path))
+                   "%s: %d samples from %d, not axis %d of %s"
+                   % (os.path.basename(path), count, start, axis, meas.raw_path))
 
     def check_messages(self):
         want = self.case.get("boxes", [])
@@ -524,7 +532,8 @@ class CaseRun:
         self.check(ok, "message boxes %r, expected texts with %r" % (self.texts, want))
         running = [self.case.get("running")] * len(want)
         self.check(self.running_with_boxes == running,
-                   "progress bar shown with the boxes: %s, expected %s" % (self.running_with_boxes, running))
+                   "progress bar shown with the boxes: %s, expected %s"
+                   % (self.running_with_boxes, running))
 
     def check_settings(self):
         values = self.d.reg_values(SECTION)
@@ -544,6 +553,8 @@ class CaseRun:
     def check_leftovers(self, meter_before):
         left = self.d.handover_leftovers(self.temp)
         self.check(not left, "left in the temporary folder: %s" % left)
+        for n in left:  # not to be blamed on the next case
+            os.remove(os.path.join(self.temp, n))
         after = snapshot(self.meter)
         self.check(after == meter_before, "the meter folder changed: %s" % sorted(
             set(after.items()) ^ set(meter_before.items())))
@@ -566,17 +577,19 @@ class CaseRun:
                 for m in self.expected:
                     m.raw_path = None
             if self.bad:
-                self.check(ticked.names().index(self.bad) == 2, "%s is not third in the list" % self.bad)
+                self.check(ticked.names().index(self.bad) == 2,
+                           "%s is not third in the list" % self.bad)
             self.import_and_answer()
             self.close()
             self.check_messages()
             self.check_record()
             self.check_settings()
             self.check_leftovers(meter_before)
-        except (Failure, subprocess.SubprocessError, OSError) as e:
-            self.failures.append(str(e))
+        except Exception as e:  # noqa: BLE001 - whatever went wrong, the case must clean up
+            self.failures.append(str(e) if isinstance(e, Failure) else repr(e))
             shot = os.path.join(self.folder, "failure.png")
-            if subprocess.run(["import", "-window", "root", shot], capture_output=True).returncode == 0:
+            screen = subprocess.run(["import", "-window", "root", shot], capture_output=True)
+            if screen.returncode == 0:
                 self.failures.append("screen: " + shot)
             if getattr(self, "texts", None) is not None:
                 self.failures.append("message boxes seen: %r" % self.texts)
@@ -588,7 +601,7 @@ class CaseRun:
     def stop(self):
         """Ends what a failed case left running: the tool first, while its
         host still tells which dialog is this case's."""
-        if not self.failures:
+        if self.closed or not self.host:
             return
         try:
             if not self.tool_pid and self.host and self.host.poll() is None:
@@ -634,12 +647,14 @@ def main():
         for case in cases:
             run = CaseRun(driver, case, temp, meters)
             seconds = run.go()
-            print("%-4s %-30s %5.1f s" % ("ok" if not run.failures else "FAIL", case["name"], seconds))
+            verdict = "FAIL" if run.failures else "ok"
+            print("%-4s %-30s %5.1f s" % (verdict, case["name"], seconds))
             for f in run.failures:
                 print("     " + f)
             failed += bool(run.failures)
     finally:
         shutil.rmtree(meters, ignore_errors=True)
+        driver.reset_settings(args.work)  # no folder of this run stays the last used
     print("%d passed, %d failed" % (len(cases) - failed, failed))
     return 1 if failed else 0
 
