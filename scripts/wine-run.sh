@@ -8,6 +8,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # The program's output goes through files: a Wine desktop process that the
 # program happens to start inherits its output and holds it open until the
 # last window of the session closes, and a reader of a pipe would wait for it.
+# A caller that sends the output to files itself and reads it as it comes
+# sets ORB_WINE_DIRECT=1.
+[ "${ORB_WINE_DIRECT:-}" = 1 ] && exec /usr/lib/wine/wine64 "$@"
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 /usr/lib/wine/wine64 "$@" >"$out" 2>"$err"

@@ -7,7 +7,7 @@
 //   e2e_probe temp                 the temporary folder
 //   e2e_probe wait PID MS          waits for a process to end: "waiting" once it
 //                                  holds the process, then "exit CODE" or "running"
-//   e2e_probe HWND state           "progress 0|1", "button ID ENABLED CHECKED",
+//   e2e_probe HWND state           "progress 0|1", "folder TEXT", "button ID ENABLED CHECKED",
 //                                  "item IMAGE SELECTED COL0<TAB>...COL5" (state image
 //                                  2 is ticked, 1 unticked), "box HWND TEXT"
 //   e2e_probe HWND rect ID         screen rectangle of a control, or of the
@@ -30,6 +30,7 @@ namespace {
 
 const char kCaption[] = "ORB600 Import";
 const char kHostClass[] = "QAX4SimMainWnd";
+const int kFolderId = 1109;
 const int kListId = 1108;
 const int kProgressId = 1095;
 const int kButtonIds[] = {1002, 1111}; // Import selected, Import Raw
@@ -145,6 +146,10 @@ int State(HWND hDlg)
 {
     HWND hProgress = ::GetDlgItem(hDlg, kProgressId);
     std::printf("progress %d\n", hProgress && ::IsWindowVisible(hProgress) ? 1 : 0);
+    char folder[1024] = "";
+    ::SendMessageA(::GetDlgItem(hDlg, kFolderId), WM_GETTEXT, sizeof(folder),
+                   reinterpret_cast<LPARAM>(folder));
+    std::printf("folder %s\n", folder);
     for (int id : kButtonIds) {
         HWND hButton = ::GetDlgItem(hDlg, id);
         std::printf("button %d %d %d\n", id, ::IsWindowEnabled(hButton) ? 1 : 0,

@@ -158,6 +158,7 @@ def xdotool(*args):
 class State:
     def __init__(self, text):
         self.progress = False
+        self.folder = ""
         self.buttons = {}
         self.items = []  # (state image, selected, [six column texts])
         self.boxes = []  # (hwnd, text)
@@ -165,6 +166,8 @@ class State:
             kind, _, rest = line.rstrip("\r").partition(" ")
             if kind == "progress":
                 self.progress = rest == "1"
+            elif kind == "folder":
+                self.folder = rest
             elif kind == "button":
                 cid, enabled, checked = rest.split()
                 self.buttons[int(cid)] = (enabled == "1", checked == "1")
@@ -193,8 +196,10 @@ class Driver:
     def start(self, *args, output):
         # Output goes to a file: Wine's desktop process, when a program
         # starts it, inherits the program's pipes and keeps them open.
+        # The runner then leaves the output to us, as it comes.
+        env = dict(os.environ, ORB_WINE_DIRECT="1")
         return subprocess.Popen([self.wine] + [str(a) for a in args], stdin=subprocess.DEVNULL,
-                                stdout=output, stderr=subprocess.DEVNULL)
+                                stdout=output, stderr=subprocess.DEVNULL, env=env)
 
     def run(self, *args):
         """Exit code and standard output of a Windows program."""
@@ -344,8 +349,11 @@ class CaseRun:
         xdotool("type", "--delay", 5, self.typed)
         xdotool("key", "Tab")  # leaving the box scans the folder
         count = len([n for n in os.listdir(self.data) if n.endswith(".orb6")])
-        return wait_for("the list to show %d measurements" % count,
-                        lambda: (lambda s: s if len(s.items) == count else None)(self.state()))
+        try:
+            return wait_for("the list to show %d measurements" % count,
+                            lambda: (lambda s: s if len(s.items) == count else None)(self.state()))
+        except Failure as e:
+            raise Failure("%s; the folder box holds %r" % (e, self.state().folder))
 
     def raw_file(self, name):
         stem = os.path.splitext(name)[0] + ".raw"
@@ -537,13 +545,11 @@ class CaseRun:
 
     def check_settings(self):
         values = self.d.reg_values(SECTION)
-        # Leaving the folder box selects a history entry that differs from
-        # the typed text only in case, in that entry's spelling.
-        spellings = [self.typed] + [h for h in self.seeded if h.lower() == self.typed.lower()]
+        # The folder as typed, also when a history entry differs only in case.
         last = values.get("LastFolder")
-        self.check(last in spellings, "LastFolder %r, expected one of %r" % (last, spellings))
+        self.check(last == self.typed, "LastFolder %r, expected %r" % (last, self.typed))
         # The folder goes to the front once; the others move down behind it.
-        history = [last] + [h for h in self.seeded if h.lower() != self.typed.lower()]
+        history = [self.typed] + [h for h in self.seeded if h.lower() != self.typed.lower()]
         got = [values.get("UsedFolder%d" % i, "") for i in range(HISTORY)]
         self.check(got == history + [""] * (HISTORY - len(history)),
                    "folder history %r, expected %r" % ([h for h in got if h], history))
@@ -638,9 +644,9 @@ def main():
         print("removing %s left in %s" % (n, temp))
         os.remove(os.path.join(temp, n))
 
-    # The folder box takes no more text than it shows: the typed meter
-    # folders need short paths.
-    meters = tempfile.mkdtemp(prefix="orb-e2e-")
+    # Longer than the folder box is wide: the box scrolls as the folder is typed.
+    meters = os.path.join(args.work, "meter-folders-with-a-name-longer-than-the-folder-box")
+    os.makedirs(meters)
     failed = 0
     cases = [c for c in CASES if not args.cases or c["name"] in args.cases]
     try:
