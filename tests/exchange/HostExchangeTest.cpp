@@ -235,7 +235,7 @@ TEST(HostExchange, TwoClientsAttachAtTheSameTime)
                   static_cast<unsigned long>(::GetCurrentProcessId()));
     HANDLE hGo = ::CreateEventA(nullptr, TRUE, FALSE, goName);
     ASSERT_NE(nullptr, hGo);
-    const int kRounds = 25;
+    const int kRounds = 1000;
     const std::string common =
         std::string("-cmds 26,22 -rounds ") + std::to_string(kRounds) + " -go " + goName;
     ToolProcess a, b;
@@ -276,4 +276,28 @@ TEST(HostExchange, TwoClientsAttachAtTheSameTime)
     EXPECT_EQ(0u, view.Slot(9).nClientTag);
     EXPECT_STREQ("First", view.Slot(2).szDescription);
     EXPECT_STREQ("Second", view.Slot(9).szDescription);
+}
+
+// While another process holds the area's lock, a client neither searches nor
+// attaches; it goes on once the lock is free.
+TEST(HostExchange, AClientWaitsWhileAnotherProcessHoldsTheLock)
+{
+    ExchangeSite site;
+    ASSERT_TRUE(site.StartHost("-slot 2,QAORB600,First"));
+    AreaView view(site);
+    ASSERT_TRUE(view.open);
+    ASSERT_TRUE(view.area.m_pMutex);
+    ASSERT_TRUE(view.area.m_pMutex->Lock(5000));
+
+    ToolProcess client;
+    const std::string out = site.Folder() + "c.txt";
+    ASSERT_TRUE(site.StartClient(client, "-cmds 26", out));
+    EXPECT_FALSE(client.WaitForExit(4000));
+    EXPECT_TRUE(site.ReadRecord().empty()); // no attach reached the host
+
+    view.area.m_pMutex->Unlock();
+    EXPECT_TRUE(client.WaitForExit(60000));
+    EXPECT_EQ((std::vector<std::string>{"open 1", "attach 0 2 0 1", "cmd 26 0 0", "detach 0 0"}),
+              ReadLines(out));
+    EXPECT_EQ(3u, site.ReadRecord().size()); // 5, 26, 4
 }
