@@ -14,6 +14,28 @@
 
 namespace {
 
+HandOverFault s_fault = nullptr;
+
+// Whether a test has this operation fail; it then fails as the system's would.
+bool Faulted(HandOverFileOp op, const char* pszPath, DWORD dwError)
+{
+    if (!s_fault || !s_fault(op, pszPath))
+        return false;
+    ::SetLastError(dwError);
+    return true;
+}
+
+BOOL MoveTempFile(const char* pszFrom, const char* pszTo)
+{
+    return !Faulted(HandOverFileOp::Move, pszFrom, ERROR_ACCESS_DENIED) &&
+           ::MoveFileA(pszFrom, pszTo);
+}
+
+BOOL DeleteTempFile(const char* pszPath)
+{
+    return !Faulted(HandOverFileOp::Delete, pszPath, ERROR_ACCESS_DENIED) && ::DeleteFileA(pszPath);
+}
+
 CString TempPath(const char* pszSuffix)
 {
     return GetTempFolder() + ORB600_CLIENT_NAME + pszSuffix;
@@ -79,6 +101,11 @@ bool CheckRoom(const CORB600Json& record, const CString& strRawPath, CString& st
 
 } // namespace
 
+void SetHandOverFault(HandOverFault fault)
+{
+    s_fault = fault;
+}
+
 CString GetTempFolder()
 {
     char buf[MAX_PATH + 1];
@@ -126,6 +153,9 @@ CString CreateUniqueTempFile(const char* pszExtension, const char* pszPrefix, CW
 bool CWin32File::Create(const char* pszPath, DWORD dwShareMode, DWORD dwCreation)
 {
     Close();
+    m_strPath = pszPath;
+    if (Faulted(HandOverFileOp::Create, pszPath, ERROR_ACCESS_DENIED))
+        return false;
     m_hFile = ::CreateFileA(pszPath, GENERIC_READ | GENERIC_WRITE, dwShareMode, nullptr, dwCreation,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
     return m_hFile != INVALID_HANDLE_VALUE;
@@ -134,6 +164,9 @@ bool CWin32File::Create(const char* pszPath, DWORD dwShareMode, DWORD dwCreation
 bool CWin32File::OpenExclusive(const char* pszPath)
 {
     Close();
+    m_strPath = pszPath;
+    if (Faulted(HandOverFileOp::Create, pszPath, ERROR_SHARING_VIOLATION))
+        return false;
     m_hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     return m_hFile != INVALID_HANDLE_VALUE;
@@ -161,6 +194,8 @@ bool CWin32File::WriteAt(uint64_t offset, const void* data, size_t size)
 
 bool CWin32File::Write(const void* data, size_t size)
 {
+    if (Faulted(HandOverFileOp::Write, m_strPath, ERROR_DISK_FULL))
+        return false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
@@ -229,7 +264,7 @@ void CHostTransferFile::Close()
     m_hMapping = nullptr;
     if (m_file.Handle() != INVALID_HANDLE_VALUE) {
         m_file.Close();
-        ::DeleteFileA(Path());
+        DeleteTempFile(Path());
     }
 }
 
@@ -295,16 +330,16 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
     const CString handOver = TempPath(ORB600_SIGNAL_SUFFIX);
     for (int a = 0; a < 3; ++a) {
         if (ok) {
-            ::DeleteFileA(handOver);
-            ok = ::MoveFileA(staging[a], handOver) != FALSE;
+            DeleteTempFile(handOver);
+            ok = MoveTempFile(staging[a], handOver) != FALSE;
         }
         if (ok) {
             // The host takes the file while it handles the command; its
             // answer is not examined.
             client.SendHostCommand(HOSTCMD_RAW_AXIS);
-            ::DeleteFileA(handOver);
+            DeleteTempFile(handOver);
         } else if (!staging[a].IsEmpty()) {
-            ::DeleteFileA(staging[a]);
+            DeleteTempFile(staging[a]);
         }
     }
     return ok;
@@ -351,7 +386,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
     if (!written) {
         file.Close();
         if (!locator.IsEmpty())
-            ::DeleteFileA(locator);
+            DeleteTempFile(locator);
         client.ShowMessage(RunEndedMessage(record, error));
         return ORB600ImportResult::RunEnded;
     }
@@ -392,6 +427,6 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
         }
     }
     file.Close();
-    ::DeleteFileA(locator);
+    DeleteTempFile(locator);
     return result;
 }

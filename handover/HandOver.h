@@ -13,6 +13,12 @@ class CORB600Client;
 class CORB600Json;
 class CZrExchangeClient;
 
+// For tests: a function that says which file operations of the hand-over
+// fail (true), as the system would; nullptr for none.
+enum class HandOverFileOp { Create, Write, Move, Delete };
+using HandOverFault = bool (*)(HandOverFileOp op, const char* pszPath);
+void SetHandOverFault(HandOverFault fault);
+
 // The user's temporary folder with its final backslash; empty when the
 // system cannot tell it.
 CString GetTempFolder();
@@ -53,6 +59,7 @@ public:
 private:
     bool Write(const void* data, size_t size); // at the file pointer
 
+    CString m_strPath; // as created or opened
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
 };
 

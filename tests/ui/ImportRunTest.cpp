@@ -2,10 +2,14 @@
 // this program's folder: the commands the host receives, the folder history,
 // the "Import Raw" box, and a clean temporary folder.
 
+#include "handover/ImportRun.h"
 #include "UiHarness.h"
 #include "handover/HandOverNames.h"
+#include "meas/FolderScan.h"
+#include "meas/ZrFileSystem.h"
 #include "resource.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -90,7 +94,7 @@ std::vector<std::string> HandOverLeftovers()
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
     std::vector<std::string> left;
-    for (std::string pattern : {std::string(ORB600_CLIENT_NAME) + "*", std::string("~*.tmp")}) {
+    for (std::string pattern : {std::string(ORB600_CLIENT_NAME) + "*", std::string("~*tmp")}) {
         WIN32_FIND_DATAA fd;
         HANDLE h = ::FindFirstFileA((std::string(temp) + pattern).c_str(), &fd);
         if (h == INVALID_HANDLE_VALUE)
@@ -235,4 +239,147 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
     // E before it stays imported, C is not converted, the slot is released.
     EXPECT_EQ((Strings{"5", "26 ok", "2", "27", "22", "4"}), host.Commands());
     EXPECT_TRUE(HandOverLeftovers().empty());
+}
+
+namespace {
+
+struct FaultPlan {
+    HandOverFileOp op;
+    int nth;      // the operation of that kind to fail, from 1
+    int seen = 0; // operations of that kind so far
+    std::string failedPath;
+};
+FaultPlan* s_pPlan = nullptr;
+
+bool PlannedFault(HandOverFileOp op, const char* pszPath)
+{
+    if (op != s_pPlan->op || ++s_pPlan->seen != s_pPlan->nth)
+        return false;
+    s_pPlan->failedPath = pszPath;
+    return true;
+}
+
+class CCountingReporter : public IImportReporter {
+public:
+    void ShowMessage(const CString& strText) override { messages.push_back(strText.str()); }
+    Strings messages;
+};
+
+// What the host may see of a measurement: all of it, or the start of it
+// followed by 99 (it drops it), or nothing; never a file it found bad.
+bool Allowed(const Strings& got, size_t& at, bool withRaw, bool& dropped)
+{
+    Strings full = {"26 ok", "2", "27"};
+    if (withRaw)
+        full.insert(full.end(), {"20 ok", "20 ok", "20 ok"});
+    full.push_back("22");
+    dropped = false;
+    if (at >= got.size() || got[at] != "26 ok")
+        return at >= got.size() || got[at] == "4" || got[at] == "26 ok";
+    size_t n = 0;
+    while (at + n < got.size() && n < full.size() && got[at + n] == full[n])
+        ++n;
+    if (n == full.size()) {
+        at += n;
+        return true;
+    }
+    // Without its raw signal (the raw file could not be opened).
+    if (withRaw && n == 3 && at + 3 < got.size() && got[at + 3] == "22") {
+        at += 4;
+        return true;
+    }
+    if (n >= 3 && at + n < got.size() && got[at + n] == "99") {
+        at += n + 1;
+        dropped = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every create, write, move and delete of a hand-over failed in turn: the
+// host never gets a partial measurement, at most one message is shown, and
+// nothing but a file whose deletion failed stays in the temporary folder.
+TEST(ImportRunFaults, EveryFileOperationFailedInTurn)
+{
+    ScratchFolder scratch;
+    const std::string meter = SubFolder(scratch, "meter");
+    const std::string temp = SubFolder(scratch, "temp");
+    WriteSmallMeas(meter, "A.orb6", true);
+    WriteFile(meter + "A.raw", std::string(24, '\1'));
+    WriteSmallMeas(meter, "B.orb6", false);
+    char previous[MAX_PATH] = "";
+    ::GetEnvironmentVariableA("TMP", previous, MAX_PATH);
+    ::SetEnvironmentVariableA("TMP", temp.c_str());
+
+    CORB600JsonArray records;
+    struct : CORB600ScanSink {
+        void OnEntry(const CORB600ScanEntry&) override {}
+    } sink;
+    CORB600FolderScan(ZrPlatformFileSystem()).Scan(meter.c_str(), records, sink);
+    ASSERT_EQ(2u, records.size());
+    std::vector<const CORB600Json*> chosen;
+    for (const char* name : {"A.orb6", "B.orb6"})
+        for (const auto& r : records)
+            if (r->m_strFileName == name)
+                chosen.push_back(r.get());
+    ASSERT_EQ(2u, chosen.size());
+    CORB600ImportRequest request;
+    request.strFolder = meter.c_str();
+    request.hClientWnd = ::CreateWindowA("STATIC", "fault test", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                         nullptr, nullptr, nullptr);
+
+    Host host;
+    ASSERT_TRUE(host.Running());
+    int runs = 0;
+    for (HandOverFileOp op : {HandOverFileOp::Create, HandOverFileOp::Write, HandOverFileOp::Move,
+                              HandOverFileOp::Delete}) {
+        for (int nth = 1;; ++nth) {
+            FaultPlan plan{op, nth, 0, {}};
+            s_pPlan = &plan;
+            SetHandOverFault(&PlannedFault);
+            const size_t before = host.Commands().size();
+            CCountingReporter reporter;
+            int code = ImportMeasurements(request, chosen, reporter);
+            SetHandOverFault(nullptr);
+            if (plan.seen < nth) {
+                std::printf("%d operations of kind %d failed in turn\n", nth - 1,
+                            static_cast<int>(op));
+                break; // every operation of this kind has failed once
+            }
+            ++runs;
+            SCOPED_TRACE(std::to_string(static_cast<int>(op)) + " #" + std::to_string(nth) + " " +
+                         plan.failedPath);
+            EXPECT_EQ(0, code);
+            Strings got = host.Commands();
+            got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before));
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ("5", got.front());
+            EXPECT_EQ("4", got.back());
+            size_t at = 1;
+            bool droppedA = false, droppedB = false;
+            EXPECT_TRUE(Allowed(got, at, true, droppedA));
+            if (!droppedA) {
+                EXPECT_TRUE(Allowed(got, at, false, droppedB));
+            }
+            EXPECT_EQ(got.size() - 1, at) << testing::PrintToString(got);
+            EXPECT_LE(reporter.messages.size(), 1u);
+            if (droppedA || droppedB) {
+                EXPECT_EQ(1u, reporter.messages.size());
+            }
+
+            Strings left = HandOverLeftovers();
+            if (op == HandOverFileOp::Delete && !left.empty()) {
+                EXPECT_EQ(Strings{plan.failedPath.substr(plan.failedPath.rfind('\\') + 1)}, left);
+                for (const std::string& name : left)
+                    ::DeleteFileA((temp + name).c_str());
+            } else {
+                EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+            }
+        }
+    }
+    EXPECT_GT(runs, 10);
+    ::DestroyWindow(request.hClientWnd);
+    ::SetEnvironmentVariableA("TMP", previous);
 }
