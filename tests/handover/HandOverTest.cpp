@@ -388,6 +388,32 @@ TEST_F(HandOver, SignalThatCannotBeHandedOverEndsTheRun)
     ExpectCleanTemp({"QAORB600WAV.$$$"});
 }
 
+// The host's window gone while it handles each command in turn: the tool
+// ends, every measurement is either imported or reported with code 255's
+// text, nothing is sent after the window went, nothing stays behind.
+TEST_F(HandOver, HostWindowGoneDuringEachCommand)
+{
+    for (int code : {5, 26, 2, 27, 20, 22, 4}) {
+        SCOPED_TRACE(code);
+        StartSite("-close " + std::to_string(code),
+                  {Meas("A1", 2, Floats({1, 2, 3}), true), Meas("B2")});
+        DWORD exitCode = 0;
+        std::vector<std::string> output = Import("A1.orb6 B2.orb6", &exitCode);
+        ASSERT_FALSE(output.empty());
+        for (const std::string& line : output) {
+            const std::string verdict = line.substr(line.find('\t') + 1);
+            EXPECT_TRUE(verdict == "imported" || verdict == "failed\t" + kNoConnection ||
+                        (code == 5 && line == "orb6inspect: " + kNoConnection))
+                << line;
+        }
+        std::vector<int> codes = Codes();
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(code, codes.back()); // nothing after the window went
+        ExpectCleanTemp();
+        m_site.reset();
+    }
+}
+
 TEST_F(HandOver, NoHost)
 {
     ScratchFolder meter;
