@@ -84,6 +84,7 @@ std::unique_ptr<CORB600Json> Parse(const std::string& json)
         std::fprintf(stderr, "the generated measurement does not parse\n");
         std::exit(1);
     }
+    record->Fill("bench.orb6", static_cast<uint32_t>(json.size()));
     return record;
 }
 
