@@ -1,9 +1,11 @@
 #include "convert/AxisDescriptor.h"
+#include "convert/FileSink.h"
 #include "convert/HostFileBlocks.h"
 #include "convert/HostFileReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -181,6 +183,31 @@ TEST(HostFileLayout, FailedWritesAreReported)
         EXPECT_TRUE(writer.Failed());
         EXPECT_LE(sink.bytes.size(), room);
     }
+}
+
+// Offsets past 2 GiB reach the file: a seek with a 32-bit long (as on
+// Windows) cannot express them. The file is sparse.
+TEST(StdioSink, WritesAtOffsetsBeyondTwoGigabytes)
+{
+    const char* path = "stdio-sink-offset.bin";
+    std::FILE* f = std::fopen(path, "wb+");
+    ASSERT_NE(nullptr, f);
+    StdioSink sink(f);
+    const uint64_t offset = (uint64_t{3} << 30) + 8;
+    const char bytes[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_TRUE(sink.WriteAt(offset, bytes, sizeof(bytes)));
+    std::fclose(f);
+    f = std::fopen(path, "rb");
+    ASSERT_NE(nullptr, f);
+#ifdef _WIN32
+    ASSERT_EQ(0, _fseeki64(f, 0, SEEK_END));
+    EXPECT_EQ(static_cast<__int64>(offset + sizeof(bytes)), _ftelli64(f));
+#else
+    ASSERT_EQ(0, fseeko(f, 0, SEEK_END));
+    EXPECT_EQ(static_cast<off_t>(offset + sizeof(bytes)), ftello(f));
+#endif
+    std::fclose(f);
+    std::remove(path);
 }
 
 namespace {
