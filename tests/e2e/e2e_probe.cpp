@@ -16,6 +16,8 @@
 //
 // Exit code 0 on an answer, 2 when the dialog or the row is not there.
 
+#include "tests/app/ToolProcess.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -36,25 +38,11 @@ const int kProgressId = 1095;
 const int kButtonIds[] = {1002, 1111}; // Import selected, Import Raw
 const int kColumns = 6;
 
-std::string ClassName(HWND hWnd)
-{
-    char name[64] = "";
-    ::GetClassNameA(hWnd, name, sizeof(name));
-    return name;
-}
-
-std::string Text(HWND hWnd)
-{
-    char text[1024] = "";
-    ::GetWindowTextA(hWnd, text, sizeof(text));
-    return text;
-}
-
 BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
 {
     HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
     // Other tests show dialogs of this caption too, owned by their own windows.
-    if (::IsWindowVisible(hWnd) && Text(hWnd) == kCaption && hOwner &&
+    if (::IsWindowVisible(hWnd) && WindowText(hWnd) == kCaption && hOwner &&
         ClassName(hOwner) == kHostClass) {
         *reinterpret_cast<HWND*>(lParam) = hWnd;
         return FALSE;
@@ -176,7 +164,7 @@ int State(HWND hDlg)
     BoxSearch search = {pid, hDlg, {}};
     ::EnumWindows(FindBoxes, reinterpret_cast<LPARAM>(&search));
     for (HWND hBox : search.boxes) {
-        std::string text = Text(::GetDlgItem(hBox, 0xFFFF));
+        std::string text = WindowText(::GetDlgItem(hBox, 0xFFFF));
         for (char& c : text)
             if (c == '\r' || c == '\n')
                 c = ' ';
