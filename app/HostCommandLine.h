@@ -2,10 +2,10 @@
 #pragma once
 
 struct HostCommandLine {
-    unsigned int hostWnd = 0;  // host main window, 32-bit significant
-    int language = 0;          // 1-based index into the language libraries
-    int unusedK = 0;           // passed by the host, not used
-    int hostInstance = -1;     // which host, when several offer a slot
+    unsigned int hostWnd = 0; // host main window, 32-bit significant
+    int language = 0;         // 1-based index into the language libraries
+    int unusedK = 0;          // passed by the host, not used
+    int hostInstance = -1;    // which host, when several offer a slot
 };
 
 // Reads the fields in order with scanf's rules; reading stops at the first

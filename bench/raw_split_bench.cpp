@@ -14,7 +14,10 @@ namespace {
 class StdioRaw : public IRawSource {
 public:
     explicit StdioRaw(std::FILE* f) : m_file(f) {}
-    bool Read(void* data, size_t size) override { return std::fread(data, 1, size, m_file) == size; }
+    bool Read(void* data, size_t size) override
+    {
+        return std::fread(data, 1, size, m_file) == size;
+    }
 
 private:
     std::FILE* m_file;

@@ -26,7 +26,7 @@ void CopyText(char (&field)[16], const char* text)
 size_t FillAxisDescriptor(void* buffer, int channel, int axis)
 {
     const Detector timeHistory[] = {kRms, kPeak, kVdv, kMin, kMax};
-    const Detector timeHistorySum[] = {kRms, kPeak, kMin, kMax};  // no vdv of the sum
+    const Detector timeHistorySum[] = {kRms, kPeak, kMin, kMax}; // no vdv of the sum
 
     const Detector* detectors;
     int32_t count;

@@ -31,4 +31,3 @@ public:
 private:
     std::FILE* m_file;
 };
-

@@ -13,19 +13,19 @@ namespace host {
 
 const int32_t kFileVersion = 5;
 const int kMaxChannels = 5;
-const int kAxes = 4;  // X, Y, Z, SUM
+const int kAxes = 4; // X, Y, Z, SUM
 const int kAxisSlots = kMaxChannels * kAxes;
 
 #pragma pack(push, 1)
 
 struct AxisSlot {
-    uint32_t Offset;  // of the channel-axis's AxisDescriptor; 0 for absent channels
+    uint32_t Offset; // of the channel-axis's AxisDescriptor; 0 for absent channels
     uint8_t reserved[12];
 };
 
 struct HostFileHeader {
     int32_t Version;
-    int32_t Complete;  // 1 only in the final copy
+    int32_t Complete; // 1 only in the final copy
     uint32_t RowCount;
     uint8_t reserved0[28];
     uint32_t NameListOffset;
@@ -61,8 +61,8 @@ struct ValueEntry {
 };
 
 struct DetectorEntry {
-    int32_t Three;  // always 3
-    int32_t Kind;   // kTimeHistoryKind or kSpectrumKind
+    int32_t Three; // always 3
+    int32_t Kind;  // kTimeHistoryKind or kSpectrumKind
     int32_t DetectorCode;
     int32_t Zero1;
     int32_t Zero2;
@@ -97,11 +97,11 @@ const int kNameEntries = 10;
 const int kTimeEntries = 5;
 const int kRtimEntries = 13;
 const int kChnmEntries = 8;
-const uint32_t kNameListSize = 4 + kNameEntries * sizeof(TextEntry);       // 2884
-const uint32_t kTimeListSize = 4 + kTimeEntries * sizeof(ValueEntry);      // 184
-const uint32_t kRtimListSize = 4 + kRtimEntries * sizeof(ValueEntry);      // 472
-const uint32_t kChnmListSize = 4 + kChnmEntries * sizeof(LongTextEntry);   // 4356
-const uint32_t kSingleValueSize = 4 + sizeof(ValueEntry);                  // CHAN, DTIM: 40
+const uint32_t kNameListSize = 4 + kNameEntries * sizeof(TextEntry);     // 2884
+const uint32_t kTimeListSize = 4 + kTimeEntries * sizeof(ValueEntry);    // 184
+const uint32_t kRtimListSize = 4 + kRtimEntries * sizeof(ValueEntry);    // 472
+const uint32_t kChnmListSize = 4 + kChnmEntries * sizeof(LongTextEntry); // 4356
+const uint32_t kSingleValueSize = 4 + sizeof(ValueEntry);                // CHAN, DTIM: 40
 static_assert(kNameListSize == 2884 && kTimeListSize == 184 && kRtimListSize == 472 &&
                   kChnmListSize == 4356 && kSingleValueSize == 40,
               "list sizes");
@@ -111,6 +111,6 @@ const int32_t kSpectrumKind = 11;
 const char kUnit[] = "m/s2";
 
 // Largest block: channel 0, axes X, Y, Z with five detectors.
-const uint32_t kMaxAxisDescriptorSize = 4 + 5 * sizeof(DetectorEntry);  // 284
+const uint32_t kMaxAxisDescriptorSize = 4 + 5 * sizeof(DetectorEntry); // 284
 
 } // namespace host

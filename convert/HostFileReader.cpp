@@ -83,7 +83,7 @@ bool IsTerminated(const char* field, size_t size)
         return false;
     for (const char* p = end; p < field + size; ++p)
         if (*p)
-            return false;  // bytes after the terminator must be zero
+            return false; // bytes after the terminator must be zero
     return true;
 }
 
@@ -206,7 +206,7 @@ bool ReadHostFile(const uint8_t* data, size_t size, HostFileContents& out, std::
     if (valuesPerRow != 0 && out.valuesPerRow != valuesPerRow)
         return r.Fail("rows", "row width differs from the expected one");
     out.rows.resize(dataBytes / 4);
-    if (dataBytes > 0)  // rows may hold no value at all
+    if (dataBytes > 0) // rows may hold no value at all
         std::memcpy(out.rows.data(), data + h.DataOffset, dataBytes);
     return true;
 }

@@ -13,13 +13,13 @@ struct HostFileContents {
     std::vector<host::TextEntry> names;
     std::vector<host::ValueEntry> times;
     std::vector<host::ValueEntry> rtims;
-    std::vector<host::LongTextEntry> channelTexts;  // the CHNM list
+    std::vector<host::LongTextEntry> channelTexts; // the CHNM list
     host::ValueEntry chan;
     host::ValueEntry dtim;
     int channels = 0;
-    std::vector<std::vector<host::DetectorEntry>> axes;  // per channel-axis
+    std::vector<std::vector<host::DetectorEntry>> axes; // per channel-axis
     uint32_t valuesPerRow = 0;
-    std::vector<float> rows;  // RowCount * valuesPerRow values
+    std::vector<float> rows; // RowCount * valuesPerRow values
 
     // Text of an entry found by identifier, or null.
     const char* Text(const char* id) const;

@@ -11,7 +11,7 @@
 
 class HostFileWriter {
 public:
-    explicit HostFileWriter(IFileSink& sink);  // the sink must outlive the writer
+    explicit HostFileWriter(IFileSink& sink); // the sink must outlive the writer
 
     // The first copy of the header: Version 5, everything else zero.
     bool Begin();
@@ -38,6 +38,6 @@ private:
     IFileSink& m_sink;
     host::HostFileHeader m_header;
     uint64_t m_end = 0;
-    std::vector<uint8_t> m_rows;  // rows not yet written
+    std::vector<uint8_t> m_rows; // rows not yet written
     bool m_failed = false;
 };

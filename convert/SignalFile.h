@@ -15,7 +15,7 @@ struct SignalFileHeader {
     int64_t StartTime;
     float One1;
     float One2;
-    float Maximum;  // patched when all samples are known
+    float Maximum; // patched when all samples are known
     // WAVEFORMATEX
     uint16_t FormatTag;
     uint16_t Channels;
@@ -33,8 +33,8 @@ static_assert(offsetof(SignalFileHeader, Maximum) == 32, "axis maximum");
 static_assert(offsetof(SignalFileHeader, FormatTag) == 36, "format");
 static_assert(offsetof(SignalFileHeader, ExtraSize) == 52, "extra size");
 
-const size_t kRawSampleBytes = 12;          // X, Y, Z as float32
-const size_t kRawChunkSamples = 50000;      // samples read at once
+const size_t kRawSampleBytes = 12;     // X, Y, Z as float32
+const size_t kRawChunkSamples = 50000; // samples read at once
 
 SignalFileHeader MakeSignalFileHeader(uint64_t sampleCount, int64_t startTime);
 

@@ -53,8 +53,8 @@ int CString::ReverseFind(char ch) const
         return -1;
     const char* base = m_str.c_str();
 #ifdef _WIN32
-    const unsigned char* p = _mbsrchr(reinterpret_cast<const unsigned char*>(base),
-                                      static_cast<unsigned char>(ch));
+    const unsigned char* p =
+        _mbsrchr(reinterpret_cast<const unsigned char*>(base), static_cast<unsigned char>(ch));
     return p ? static_cast<int>(reinterpret_cast<const char*>(p) - base) : -1;
 #else
     const char* p = std::strrchr(base, ch);

@@ -27,10 +27,27 @@ public:
 
     // Operations
     void Empty() { m_str.clear(); }
-    CString& operator=(const char* psz) { m_str = psz ? psz : ""; return *this; }
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(const char* psz) { if (psz) m_str += psz; return *this; }
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator=(const char* psz)
+    {
+        m_str = psz ? psz : "";
+        return *this;
+    }
+    CString& operator+=(const CString& s)
+    {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(const char* psz)
+    {
+        if (psz)
+            m_str += psz;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
 
     int Compare(const char* psz) const;
     // Ignores letter case; multi-byte aware on Windows.
@@ -62,11 +79,41 @@ private:
     std::string m_str;
 };
 
-inline CString operator+(const CString& a, const CString& b) { CString s(a); s += b; return s; }
-inline CString operator+(const CString& a, const char* b) { CString s(a); s += b; return s; }
-inline CString operator+(const char* a, const CString& b) { CString s(a); s += b; return s; }
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-inline bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
-inline bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
+inline CString operator+(const CString& a, const CString& b)
+{
+    CString s(a);
+    s += b;
+    return s;
+}
+inline CString operator+(const CString& a, const char* b)
+{
+    CString s(a);
+    s += b;
+    return s;
+}
+inline CString operator+(const char* a, const CString& b)
+{
+    CString s(a);
+    s += b;
+    return s;
+}
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.str() == b.str();
+}
+inline bool operator==(const CString& a, const char* b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(const char* a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const CString& a, const char* b)
+{
+    return !(a == b);
+}

@@ -9,7 +9,8 @@ BOOL CString::LoadString(UINT nID)
     // grow until the text leaves room for its terminator.
     std::vector<char> buf(256);
     for (;;) {
-        int n = ::LoadStringA(AfxGetResourceHandle(), nID, buf.data(), static_cast<int>(buf.size()));
+        int n =
+            ::LoadStringA(AfxGetResourceHandle(), nID, buf.data(), static_cast<int>(buf.size()));
         if (n <= 0) {
             m_str.clear();
             return FALSE;

@@ -30,9 +30,8 @@ bool WildcardMatch(const char* pat, const char* s)
         if (*pat == '*') {
             star = pat++;
             resume = s;
-        } else if (*pat == '?' ||
-                   std::tolower(static_cast<unsigned char>(*pat)) ==
-                       std::tolower(static_cast<unsigned char>(*s))) {
+        } else if (*pat == '?' || std::tolower(static_cast<unsigned char>(*pat)) ==
+                                      std::tolower(static_cast<unsigned char>(*s))) {
             ++pat;
             ++s;
         } else if (star) {

@@ -10,7 +10,7 @@ WINESERVER=/usr/lib/wine/wineserver
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev rapidjson-dev
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth xdotool
-          imagemagick python3 locales fonts-wine)
+          imagemagick python3 locales fonts-wine clang-format)
 
 say() { printf '==> %s\n' "$*"; }
 

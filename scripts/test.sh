@@ -16,6 +16,8 @@ prepare_prefix
 "$WINE" cmd /c exit 0 >/dev/null 2>&1 || true  # the first program starts Wine's own services
 
 status=0
+say "formatting (clang-format, .clang-format)"
+(cd "$ROOT" && git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror) || status=1
 say "native tests"
 (cd "$BUILD/native" && ctest --output-on-failure -j "$(nproc)") || status=1
 say "Windows x86_64 tests under wine64 (display $DISPLAY)"

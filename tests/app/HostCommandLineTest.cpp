@@ -24,12 +24,12 @@ TEST(HostCommandLine, ReadsTheFieldsUntilTheFirstMismatch)
         // Started by hand: the program's path comes first, nothing matches.
         {"\"C:\\Tools\\QAXORB600.exe\" -h001A0B2C -l2 -k0 -i1", 0, 0, -1},
         {"QAXORB600.exe -h001A0B2C", 0, 0, -1},
-        {" -h001A0B2C", 0, 0, -1},  // "-" does not skip white space
+        {" -h001A0B2C", 0, 0, -1}, // "-" does not skip white space
         {"", 0, 0, -1},
         {"-h", 0, 0, -1},
         {"-hXYZ -l2", 0, 0, -1},
         {"-h00000001 -lfr -i1", 1, 0, -1},
-        {"-h00000001 -l2 -i1", 1, 2, -1},  // -k missing: reading stops before -i
+        {"-h00000001 -l2 -i1", 1, 2, -1}, // -k missing: reading stops before -i
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -52,12 +52,20 @@ TEST(LanguageDllNames, MapsTheOneBasedIndex)
 {
     struct Case {
         int index;
-        const char* name;  // null: built-in resources
+        const char* name; // null: built-in resources
     } cases[] = {
-        {-3, nullptr}, {0, nullptr},
-        {1, "QAXORB600_ITA.DLL"}, {2, "QAXORB600_FRA.DLL"}, {3, "QAXORB600_GER.DLL"},
-        {4, "QAXORB600_JAP.DLL"}, {5, "QAXORB600_ESP.DLL"}, {6, "QAXORB600"},
-        {7, nullptr}, {9, nullptr}, {-2147483647 - 1, nullptr}, {2147483647, nullptr},
+        {-3, nullptr},
+        {0, nullptr},
+        {1, "QAXORB600_ITA.DLL"},
+        {2, "QAXORB600_FRA.DLL"},
+        {3, "QAXORB600_GER.DLL"},
+        {4, "QAXORB600_JAP.DLL"},
+        {5, "QAXORB600_ESP.DLL"},
+        {6, "QAXORB600"},
+        {7, nullptr},
+        {9, nullptr},
+        {-2147483647 - 1, nullptr},
+        {2147483647, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

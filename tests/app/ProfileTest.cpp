@@ -82,7 +82,7 @@ TEST(Profile, LocationFollowsTheHostResourceLibrary)
 {
     struct Case {
         const char* name;
-        const char* hostLibrary;  // copied beside the program as QAXR.DLL
+        const char* hostLibrary; // copied beside the program as QAXR.DLL
         bool registry;
     } cases[] = {
         {"no host library", nullptr, false},
@@ -144,15 +144,27 @@ TEST(Resources, EnglishStringTable)
         {202, "WARNING! Cannot open exchange file with the main application."},
         {203, "WARNING! Cannot open exchange file with the main application."},
         {207, "WARNING! Connection with the main application is not possible."},
-        {208, "Name"}, {209, "Start time"}, {210, "S/N"}, {211, "Size"}, {212, "Mode"},
+        {208, "Name"},
+        {209, "Start time"},
+        {210, "S/N"},
+        {211, "Size"},
+        {212, "Mode"},
         {213, "Raw"},
         {220, "Select ORB600 source folder"},
         {550, "WARNING! Main application error: %1."},
-        {551, "Cannot open exchange file"}, {552, "Cannot map exchange file"},
-        {553, "Invalid exchange file version"}, {554, "Empty channel string"},
-        {555, "Unknown channel ID"}, {556, "Bad channel data"}, {557, "No time data"},
-        {558, "Measurement lost"}, {559, "WParam error"}, {560, "Measurement stream error"},
-        {561, "Measurement storage error"}, {562, "Unknown error"}, {563, "No spectra error"},
+        {551, "Cannot open exchange file"},
+        {552, "Cannot map exchange file"},
+        {553, "Invalid exchange file version"},
+        {554, "Empty channel string"},
+        {555, "Unknown channel ID"},
+        {556, "Bad channel data"},
+        {557, "No time data"},
+        {558, "Measurement lost"},
+        {559, "WParam error"},
+        {560, "Measurement stream error"},
+        {561, "Measurement storage error"},
+        {562, "Unknown error"},
+        {563, "No spectra error"},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.id);
@@ -166,8 +178,8 @@ TEST(Resources, EnglishStringTable)
 
 TEST(Resources, GermanLibraryReplacesEveryString)
 {
-    const UINT ids[] = {202, 203, 207, 208, 209, 210, 211, 212, 213, 220, 550, 551, 552, 553,
-                        554, 555, 556, 557, 558, 559, 560, 561, 562, 563};
+    const UINT ids[] = {202, 203, 207, 208, 209, 210, 211, 212, 213, 220, 550, 551,
+                        552, 553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563};
     std::string english[sizeof(ids) / sizeof(ids[0])];
     {
         ResourceModule exe("QAXORB600.exe");
@@ -205,9 +217,8 @@ TEST(Resources, SortArrowsAndIconLoad)
         EXPECT_EQ(14, bm.bmHeight);
         ::DeleteObject(hBitmap);
     }
-    HICON hIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(),
-                                                  MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 32,
-                                                  32, 0));
+    HICON hIcon = static_cast<HICON>(::LoadImageA(
+        AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 32, 32, 0));
     EXPECT_NE(nullptr, hIcon);
     if (hIcon)
         ::DestroyIcon(hIcon);
@@ -220,7 +231,7 @@ TEST(Framework, RegisterClassSucceedsForAnExistingClassAndReportsFailure)
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "ORBTestDialogClass";
     EXPECT_TRUE(AfxRegisterClass(&wc));
-    EXPECT_TRUE(AfxRegisterClass(&wc));  // already there
+    EXPECT_TRUE(AfxRegisterClass(&wc)); // already there
     ::UnregisterClassA(wc.lpszClassName, wc.hInstance);
 
     wc.lpszClassName = "ORBTestBrokenClass";

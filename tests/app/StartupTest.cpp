@@ -83,7 +83,8 @@ TEST(Startup, DialogIsModalAndOwnedByTheHostWindow)
     ToolProcess tool;
     // Only -h: built-in language, no host-instance index.
     char line[32];
-    std::snprintf(line, sizeof(line), "-h%08X", static_cast<unsigned>(HandleToULong(host.Handle())));
+    std::snprintf(line, sizeof(line), "-h%08X",
+                  static_cast<unsigned>(HandleToULong(host.Handle())));
     ASSERT_TRUE(tool.Start(folder.Path() + kTool, line));
 
     HWND hDlg = tool.WaitForWindow(kTimeout);
@@ -137,7 +138,8 @@ TEST(Startup, CloseEscapeAndTheCloseCommandEndTheDialog)
         void (*close)(HWND hDlg);
     } ways[] = {
         {"Close button", [](HWND h) { ::PostMessageA(::GetDlgItem(h, IDCANCEL), BM_CLICK, 0, 0); }},
-        {"Escape key", [](HWND h) {
+        {"Escape key",
+         [](HWND h) {
              HWND hFocus = ::GetDlgItem(h, IDC_FOLDER);
              ::PostMessageA(hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
              ::PostMessageA(hFocus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
@@ -164,8 +166,8 @@ TEST(Startup, LanguageLibraries)
     struct Case {
         const char* name;
         int language;
-        const char* libraryAs;    // the German library, copied beside the tool under this name
-        const char* warning;      // expected message box text, or null for none
+        const char* libraryAs; // the German library, copied beside the tool under this name
+        const char* warning;   // expected message box text, or null for none
         const char* caption;
         const char* browseText;
     } cases[] = {

@@ -1,12 +1,11 @@
-#include "ConvertTestSupport.h"
 #include "convert/HeaderRecords.h"
+#include "ConvertTestSupport.h"
 
 #include <vector>
 
 namespace {
 
-template <typename Entry>
-struct List {
+template <typename Entry> struct List {
     uint32_t count;
     std::vector<Entry> entries;
 };
@@ -56,9 +55,16 @@ TEST(NameList, IdentifiersAndTexts)
     List<host::TextEntry> list = Names(*record);
     ASSERT_EQ(10u, list.count);
     const std::pair<const char*, const char*> expected[] = {
-        {"NAME", "Drill_01.orb6"}, {"ANLZ", "ORB600 12345"}, {"NOTE", "Site A"},
-        {"NOT1", "Op B"}, {"NOT2", ""}, {"CALB", ""}, {"OPERATING_MODE", "HandArm"},
-        {"WEIGHTING_X", "Wd"}, {"WEIGHTING_Y", "Wd"}, {"WEIGHTING_Z", "Wk"},
+        {"NAME", "Drill_01.orb6"},
+        {"ANLZ", "ORB600 12345"},
+        {"NOTE", "Site A"},
+        {"NOT1", "Op B"},
+        {"NOT2", ""},
+        {"CALB", ""},
+        {"OPERATING_MODE", "HandArm"},
+        {"WEIGHTING_X", "Wd"},
+        {"WEIGHTING_Y", "Wd"},
+        {"WEIGHTING_Z", "Wk"},
     };
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_STREQ(expected[i].first, list.entries[i].Id) << i;
@@ -74,13 +80,15 @@ TEST(NameList, DefaultsClampsAndCuts)
         size_t entry;
         std::string text;
     } cases[] = {
-        {"", "", 1, "ORB600 "},  // no serial number: the space stays
+        {"", "", 1, "ORB600 "}, // no serial number: the space stays
         {"\"TAG_OPERATING_MODE_20\":5", "", 6, "WholeBody"},
         {"\"TAG_OPERATING_MODE_20\":-3", "", 6, "Vibration"},
         {"\"TAG_WEIGHTING_X_37\":40", "", 7, "Wk"},
         {"\"TAG_WEIGHTING_Y_38\":-1", "", 8, "Ws"},
-        {"\"TAG_REPORT_HEADER_0_6\":\"" + std::string(300, 'n') + "\"", "", 2, std::string(254, 'n')},
-        {"", "\"SerialNum\":\"" + std::string(260, '7') + "\"", 1, "ORB600 " + std::string(247, '7')},
+        {"\"TAG_REPORT_HEADER_0_6\":\"" + std::string(300, 'n') + "\"", "", 2,
+         std::string(254, 'n')},
+        {"", "\"SerialNum\":\"" + std::string(260, '7') + "\"", 1,
+         "ORB600 " + std::string(247, '7')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings + c.header);
@@ -97,9 +105,9 @@ TEST(TimeList, StartTimeKeepsItsLow32Bits)
     } cases[] = {
         {"\"StartDateTime\":1700000000", 1700000000},
         {"", 0},
-        {"\"StartDateTime\":4294967301", 5},                     // 2^32 + 5
-        {"\"StartDateTime\":3000000000", static_cast<int32_t>(3000000000u)},  // after 2038
-        {"\"StartDateTime\":\"1700000000\"", 0},                 // not a number
+        {"\"StartDateTime\":4294967301", 5},                                 // 2^32 + 5
+        {"\"StartDateTime\":3000000000", static_cast<int32_t>(3000000000u)}, // after 2038
+        {"\"StartDateTime\":\"1700000000\"", 0},                             // not a number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -129,10 +137,11 @@ TEST(RtimList, RowCountSettingsAndDecibelReference)
     List<host::ValueEntry> list = Rtims(*record);
     ASSERT_EQ(13u, list.count);
     const std::pair<const char*, float> expected[] = {
-        {"RTIM", 3600.0f}, {"GAIN_X", 1.0f}, {"GAIN_Y", 2.5f}, {"GAIN_Z", 0.1f},
-        {"SUM_FACTOR_KX", 1.4f}, {"SUM_FACTOR_KY", 1.4f}, {"SUM_FACTOR_KZ", 1.0f},
-        {"SENSITIVITY_X", 10.2f}, {"SENSITIVITY_Y", 10.3f}, {"SENSITIVITY_Z", 10.0f},
-        {"#50", 0.00001f}, {"EXPOSURELIMIT", 5.0f}, {"EXPOSUREACTION", 2.5f},
+        {"RTIM", 3600.0f},        {"GAIN_X", 1.0f},         {"GAIN_Y", 2.5f},
+        {"GAIN_Z", 0.1f},         {"SUM_FACTOR_KX", 1.4f},  {"SUM_FACTOR_KY", 1.4f},
+        {"SUM_FACTOR_KZ", 1.0f},  {"SENSITIVITY_X", 10.2f}, {"SENSITIVITY_Y", 10.3f},
+        {"SENSITIVITY_Z", 10.0f}, {"#50", 0.00001f},        {"EXPOSURELIMIT", 5.0f},
+        {"EXPOSUREACTION", 2.5f},
     };
     for (size_t i = 0; i < 13; ++i) {
         EXPECT_STREQ(expected[i].first, list.entries[i].Id) << i;
@@ -183,7 +192,7 @@ TEST(ChannelList, FieldsPerSpectrum)
         ASSERT_EQ(8u, list.count);
         const std::pair<const char*, std::string> expected[] = {
             {"CHNM", c.chnm}, {"FILT", c.filt}, {"BAND", c.band}, {"WGHT", c.wght},
-            {"FTNM", c.ftnm}, {"STOC", c.stoc}, {"LINA", "0"}, {"CALB", "0"},
+            {"FTNM", c.ftnm}, {"STOC", c.stoc}, {"LINA", "0"},    {"CALB", "0"},
         };
         for (size_t i = 0; i < 8; ++i) {
             EXPECT_STREQ(expected[i].first, list.entries[i].Id) << i;

@@ -26,7 +26,7 @@ TEST(CString, PathSearches)
         {"a.b.c", '.', 1, 3},
         {"noext", '.', -1, -1},
         {"", '\\', -1, -1},
-        {"abc", '\0', -1, -1},  // the terminator is not a character of the text
+        {"abc", '\0', -1, -1}, // the terminator is not a character of the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -90,7 +90,8 @@ protected:
         if (nLength < text.size())
             nLength = text.size();
 #ifdef _WIN32
-        HANDLE h = ::CreateFileA(s, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = ::CreateFileA(s, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
         EXPECT_NE(h, INVALID_HANDLE_VALUE) << s.GetString();
         DWORD n = 0;
         ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
@@ -151,8 +152,11 @@ TEST_F(DiskFolder, ScansAFolderWithRawFilesInBothPlaces)
     File("DATA\\readme.txt", MEAS);
     Dir("DATA\\folder.orb6");
 
-    std::vector<std::pair<std::string, int>> expected = {
-        {"A.B.orb6", 2}, {"M0001.orb6", 1}, {"M0002.orb6", 1}, {"M0003.orb6", 2}, {"M0004.orb6", 0}};
+    std::vector<std::pair<std::string, int>> expected = {{"A.B.orb6", 2},
+                                                         {"M0001.orb6", 1},
+                                                         {"M0002.orb6", 1},
+                                                         {"M0003.orb6", 2},
+                                                         {"M0004.orb6", 0}};
     for (const CString& strFolder : {m_strRoot + "\\DATA", m_strRoot + "\\DATA\\"}) {
         CORB600JsonArray records;
         CCollectSink sink;
@@ -161,9 +165,10 @@ TEST_F(DiskFolder, ScansAFolderWithRawFilesInBothPlaces)
         EXPECT_EQ(Sorted(records), expected) << strFolder.GetString();
         EXPECT_EQ(sink.m_messages, std::vector<std::string>{"Parse error"});
         EXPECT_EQ(sink.m_outcomes.size(), 7u);
-        EXPECT_NE(std::find(sink.m_outcomes.begin(), sink.m_outcomes.end(),
-                            std::make_pair(std::string("folder.orb6"), ORB600ScanOutcome::OpenFailed)),
-                  sink.m_outcomes.end());
+        EXPECT_NE(
+            std::find(sink.m_outcomes.begin(), sink.m_outcomes.end(),
+                      std::make_pair(std::string("folder.orb6"), ORB600ScanOutcome::OpenFailed)),
+            sink.m_outcomes.end());
     }
     EXPECT_EQ(FindRawFile(m_strRoot + "\\DATA", "M0002.orb6"), m_strRoot + "\\raw\\M0002.raw");
 }
@@ -198,7 +203,8 @@ TEST_F(DiskFolder, LockedFileIsSkippedSilently)
     CString strLocked = File("DATA\\locked.orb6", MEAS);
     File("DATA\\free.orb6", MEAS);
     // Another reader that shares reading is enough to refuse an exclusive open.
-    HANDLE h = ::CreateFileA(strLocked, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        ::CreateFileA(strLocked, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CORB600JsonArray records;
     CCollectSink sink;
@@ -225,7 +231,8 @@ TEST_F(DiskFolder, Cp932FolderWithBackslashTrailByte)
         CORB600JsonArray records;
         CCollectSink sink;
         CORB600FolderScan(ZrPlatformFileSystem()).Scan(s, records, sink);
-        EXPECT_EQ(Sorted(records), (std::vector<std::pair<std::string, int>>{{"M0001.orb6", 1}, {"M0002.orb6", 1}}))
+        EXPECT_EQ(Sorted(records),
+                  (std::vector<std::pair<std::string, int>>{{"M0001.orb6", 1}, {"M0002.orb6", 1}}))
             << s.GetString();
         EXPECT_EQ(FindRawFile(s, "M0001.orb6"), strFolder + "\\M0001.raw");
         EXPECT_EQ(FindRawFile(s, "M0002.orb6"), m_strRoot + "\\raw\\M0002.raw");

@@ -49,7 +49,9 @@ TEST(ZrDateTime, TimePictureFilter)
 // With a lead-byte test, a trail byte equal to a picture letter stays a literal.
 TEST(ZrDateTime, PictureFiltersStepOverDoubleByteCharacters)
 {
-    auto isLead = [](unsigned char ch) { return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC); };
+    auto isLead = [](unsigned char ch) {
+        return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
+    };
     // 0x89 0x64: a literal whose trail byte is 'd'; 0x8E 0x67: trail byte 'g'.
     EXPECT_EQ(FilterDatePicture("yyyy\x89\x64M\x8E\x67", isLead), "yyyy\x89\x64M");
     EXPECT_EQ(FilterDatePicture("dd\x89\x64\x89\x64", isLead), "dd");
