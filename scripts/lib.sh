@@ -22,7 +22,14 @@ install_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     say "installing: ${missing[*]}"
     local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "missing packages, and neither root nor sudo to install them; as root run:" >&2
+            echo "  apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=sudo
+    fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
@@ -43,11 +50,19 @@ build_all() {
     cmake --build "$BUILD/win32" -j "$jobs" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
 }
 
+# Configures a build folder unless it is configured already with the same
+# options: a folder whose configure failed, or made with other options or
+# another toolchain, starts afresh.
 configure() {
     local name=$1
     shift
-    [ -f "$BUILD/$name/CMakeCache.txt" ] && return 0
-    cmake -S "$ROOT" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    local dir=$BUILD/$name stamp="$*"
+    if [ -f "$dir/build.ninja" ] && [ "$(cat "$dir/.configured-with" 2>/dev/null)" = "$stamp" ]; then
+        return 0
+    fi
+    rm -rf "$dir"
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    echo "$stamp" > "$dir/.configured-with"
 }
 
 # Windows with a user interface need an X display. "ensure_display private"
@@ -70,6 +85,10 @@ ensure_display() {
             sleep 0.1
         done
         trap stop_display EXIT
+        if ! display_works; then
+            echo "the virtual display :$n did not start" >&2
+            return 1
+        fi
         # A wineserver started without this display cannot create windows.
         "$WINESERVER" -k 2>/dev/null || true
         return 0
@@ -93,11 +112,15 @@ prepare_prefix() {
     if [ -d "$WINEPREFIX/drive_c/windows/Fonts" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
-    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    [ -f "$WINEPREFIX/.prepared" ] && return 0
+    # A first boot that was cut short leaves a prefix that only looks ready.
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
     say "preparing the Wine prefix $WINEPREFIX"
     "$WINE" wineboot -i >/dev/null 2>&1
     # Wine draws captions and frames itself: a virtual display has no window manager.
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     "$WINESERVER" -w
+    touch "$WINEPREFIX/.prepared"
 }
