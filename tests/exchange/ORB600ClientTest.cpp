@@ -128,10 +128,9 @@ class ORB600ClientTest : public testing::TestWithParam<const Language*> {};
 
 } // namespace
 
-TEST_P(ORB600ClientTest, EveryCodeShowsItsMessage)
+TEST_P(ORB600ClientTest, EveryCodeHasItsMessage)
 {
     const Language& lang = *GetParam();
-    CWinApp app("QAX4 ORB600");
     HMODULE hRes = AfxLoadResourceLibrary(lang.library);
     ASSERT_NE(nullptr, hRes) << lang.library;
     HINSTANCE hOld = AfxGetResourceHandle();
@@ -148,23 +147,32 @@ TEST_P(ORB600ClientTest, EveryCodeShowsItsMessage)
         cases.push_back({code, WithInsert(lang.general, "")});
     for (int code : {254, 255})
         cases.push_back({code, lang.noConnection});
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, CORB600Client::ErrorText(c.code).str()) << c.code;
+    AfxSetResourceHandle(hOld);
+    ::FreeLibrary(hRes);
+}
 
-    {
-        CORB600Client client;
-        BoxCloser closer;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.code);
-            client.ReportError(c.code);
-            std::vector<Box> boxes = closer.Take();
-            if (c.text.empty()) {
-                EXPECT_TRUE(boxes.empty());
-                continue;
-            }
-            ASSERT_EQ(1u, boxes.size());
-            EXPECT_EQ(c.text, boxes[0].text);
-            EXPECT_EQ("QAX4 ORB600", boxes[0].caption);
-            EXPECT_TRUE(boxes[0].onlyOk);
-        }
+// The text goes into one message box with the application's title and an
+// OK button; codes without a text show none.
+TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
+{
+    CWinApp app("QAX4 ORB600");
+    HMODULE hRes = AfxLoadResourceLibrary(kEnglish.library); // the tool's string table
+    ASSERT_NE(nullptr, hRes);
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hRes);
+    CORB600Client client;
+    BoxCloser closer;
+    client.ReportError(7);
+    std::vector<Box> boxes = closer.Take();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("WARNING! Main application error: No time data.", boxes[0].text);
+    EXPECT_EQ("QAX4 ORB600", boxes[0].caption);
+    EXPECT_TRUE(boxes[0].onlyOk);
+    for (int code : {0, 253}) {
+        client.ReportError(code);
+        EXPECT_TRUE(closer.Take().empty()) << code;
     }
     AfxSetResourceHandle(hOld);
     ::FreeLibrary(hRes);
