@@ -29,9 +29,13 @@ bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress*
 {
     CRowLayout layout;
     uint64_t bytes = 0;
-    if (!PlanHostFile(record, layout, bytes, error))
-        return false;
+    return PlanHostFile(record, layout, bytes, error) &&
+           WriteHostFile(record, layout, sink, progress, dataOffset, error);
+}
 
+bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSink& sink,
+                   IConvertProgress* progress, uint32_t& dataOffset, ConversionError& error)
+{
     auto lists = std::make_unique<HostFileLists>();
     std::memset(lists.get(), 0, sizeof(*lists));
     FillNameList(lists->name, record);

@@ -35,3 +35,6 @@ bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes
 // dataOffset receives where the rows begin.
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
                    uint32_t& dataOffset, ConversionError& error);
+// The same for a record that PlanHostFile accepted, with the layout it built.
+bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSink& sink,
+                   IConvertProgress* progress, uint32_t& dataOffset, ConversionError& error);

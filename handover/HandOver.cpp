@@ -73,17 +73,11 @@ CString RunEndedMessage(const CORB600Json& record, const ConversionError& error)
     return text;
 }
 
-// Whether the temporary folder has room for the host file and the signal
-// files; the message when it has not, or when the file is refused.
-bool CheckRoom(const CORB600Json& record, const CString& strRawPath, CString& strMessage)
+// Whether the temporary folder has room for a host file of that many bytes
+// and the signal files; the message when it has not.
+bool CheckRoom(const CORB600Json& record, uint64_t needed, const CString& strRawPath,
+               CString& strMessage)
 {
-    CRowLayout layout;
-    uint64_t needed = 0;
-    ConversionError error;
-    if (!PlanHostFile(record, layout, needed, error)) {
-        strMessage = RunEndedMessage(record, error);
-        return false;
-    }
     WIN32_FILE_ATTRIBUTE_DATA raw;
     if (!strRawPath.IsEmpty() && ::GetFileAttributesExA(strRawPath, GetFileExInfoStandard, &raw))
         needed += (uint64_t{raw.nFileSizeHigh} << 32) | raw.nFileSizeLow;
@@ -350,8 +344,15 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
 {
     // Refused before a byte is written: a damaged time history must not
     // fill the disk, nor may a full disk cut a hand-over short.
+    CRowLayout layout;
+    uint64_t bytes = 0;
+    ConversionError error;
+    if (!PlanHostFile(record, layout, bytes, error)) {
+        client.ShowMessage(RunEndedMessage(record, error));
+        return ORB600ImportResult::RunEnded;
+    }
     CString message;
-    if (!CheckRoom(record, strRawPath, message)) {
+    if (!CheckRoom(record, bytes, strRawPath, message)) {
         client.ShowMessage(message);
         return ORB600ImportResult::RunEnded;
     }
@@ -367,11 +368,10 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
     // A measurement that is refused, or a file not written whole, is never
     // handed over: the host would read a wrong or partial file.
     uint32_t dataOffset = 0;
-    ConversionError error;
     CString locator;
     bool written = false;
     try {
-        written = WriteHostFile(record, file.File(), progress, dataOffset, error);
+        written = WriteHostFile(record, layout, file.File(), progress, dataOffset, error);
     } catch (const std::bad_alloc&) {
         file.Close();
         CString text;

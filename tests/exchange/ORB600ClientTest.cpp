@@ -124,6 +124,31 @@ std::string WithInsert(const char* general, const std::string& insert)
     return pos == std::string::npos ? s : s.replace(pos, 2, insert);
 }
 
+// The string table of a language library for the life of the object; the
+// tool's own resources again afterwards.
+class LanguageResources {
+public:
+    explicit LanguageResources(const char* library)
+        : m_hRes(AfxLoadResourceLibrary(library)), m_hOld(AfxGetResourceHandle())
+    {
+        if (m_hRes)
+            AfxSetResourceHandle(m_hRes);
+    }
+    ~LanguageResources()
+    {
+        AfxSetResourceHandle(m_hOld);
+        if (m_hRes)
+            ::FreeLibrary(m_hRes);
+    }
+    LanguageResources(const LanguageResources&) = delete;
+    LanguageResources& operator=(const LanguageResources&) = delete;
+    bool Loaded() const { return m_hRes != nullptr; }
+
+private:
+    HMODULE m_hRes;
+    HINSTANCE m_hOld;
+};
+
 class ORB600ClientTest : public testing::TestWithParam<const Language*> {};
 
 } // namespace
@@ -131,10 +156,8 @@ class ORB600ClientTest : public testing::TestWithParam<const Language*> {};
 TEST_P(ORB600ClientTest, EveryCodeHasItsMessage)
 {
     const Language& lang = *GetParam();
-    HMODULE hRes = AfxLoadResourceLibrary(lang.library);
-    ASSERT_NE(nullptr, hRes) << lang.library;
-    HINSTANCE hOld = AfxGetResourceHandle();
-    AfxSetResourceHandle(hRes);
+    LanguageResources resources(lang.library); // the tool's string table
+    ASSERT_TRUE(resources.Loaded()) << lang.library;
 
     struct Case {
         int code;
@@ -149,8 +172,6 @@ TEST_P(ORB600ClientTest, EveryCodeHasItsMessage)
         cases.push_back({code, lang.noConnection});
     for (const Case& c : cases)
         EXPECT_EQ(c.text, CORB600Client::ErrorText(c.code).str()) << c.code;
-    AfxSetResourceHandle(hOld);
-    ::FreeLibrary(hRes);
 }
 
 // The text goes into one message box with the application's title and an
@@ -158,10 +179,8 @@ TEST_P(ORB600ClientTest, EveryCodeHasItsMessage)
 TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
 {
     CWinApp app("QAX4 ORB600");
-    HMODULE hRes = AfxLoadResourceLibrary(kEnglish.library); // the tool's string table
-    ASSERT_NE(nullptr, hRes);
-    HINSTANCE hOld = AfxGetResourceHandle();
-    AfxSetResourceHandle(hRes);
+    LanguageResources resources(kEnglish.library); // the tool's string table
+    ASSERT_TRUE(resources.Loaded());
     CORB600Client client;
     BoxCloser closer;
     client.ReportError(7);
@@ -174,8 +193,6 @@ TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
         client.ReportError(code);
         EXPECT_TRUE(closer.Take().empty()) << code;
     }
-    AfxSetResourceHandle(hOld);
-    ::FreeLibrary(hRes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest, testing::Values(&kEnglish, &kGerman),
@@ -188,10 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest, testing::Values(&kEnglish,
 TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
 {
     const Language& lang = *GetParam();
-    HMODULE hRes = AfxLoadResourceLibrary(lang.library);
-    ASSERT_NE(nullptr, hRes) << lang.library;
-    HINSTANCE hOld = AfxGetResourceHandle();
-    AfxSetResourceHandle(hRes);
+    LanguageResources resources(lang.library); // the tool's string table
+    ASSERT_TRUE(resources.Loaded()) << lang.library;
 
     const char* inserts[] = {"M7.orb6", "1/3-octave", "61", "-23", "48"};
     struct Case {
@@ -220,6 +235,4 @@ TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
         EXPECT_EQ("M7.orb6: Invalid 1/3-octave band count -23. The import was stopped.",
                   text.str());
     }
-    AfxSetResourceHandle(hOld);
-    ::FreeLibrary(hRes);
 }
