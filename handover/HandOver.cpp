@@ -53,6 +53,14 @@ std::string Megabytes(uint64_t bytes)
     return std::to_string((bytes + (1u << 20) - 1) >> 20);
 }
 
+// A message whose only insert is the measurement's file name.
+CString FileMessage(UINT nID, const CORB600Json& record)
+{
+    CString text;
+    AfxFormatString1(text, nID, record.m_strFileName);
+    return text;
+}
+
 // The message of an error that ends the import run.
 CString RunEndedMessage(const CORB600Json& record, const ConversionError& error)
 {
@@ -290,18 +298,20 @@ private:
 
 } // namespace
 
-bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int64_t startTime)
+ORB600RawTransfer TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client,
+                                    int64_t startTime)
 {
     CWin32File raw;
     if (!raw.OpenExclusive(strRawPath))
-        return true; // nothing to hand over
+        return ORB600RawTransfer::Done; // nothing to hand over
     uint64_t rawSize = 0;
     if (!raw.GetSize(rawSize))
-        return true;
+        return ORB600RawTransfer::Done;
 
     CString staging[3];
     CWin32File axes[3];
     bool ok = true;
+    bool noMemory = false;
     for (int a = 0; a < 3 && ok; ++a) {
         staging[a] = CreateUniqueTempFile("tmp", "~", axes[a]);
         ok = !staging[a].IsEmpty();
@@ -312,7 +322,8 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
         try {
             ok = SplitRawSignal(source, rawSize, startTime, sinks);
         } catch (const std::bad_alloc&) {
-            ok = false; // as a failed write: the host is told to drop the measurement
+            ok = false;
+            noMemory = true;
         }
     }
     for (CWin32File& f : axes)
@@ -336,7 +347,9 @@ bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int
             DeleteTempFile(staging[a]);
         }
     }
-    return ok;
+    if (ok)
+        return ORB600RawTransfer::Done;
+    return noMemory ? ORB600RawTransfer::NoMemory : ORB600RawTransfer::FileFailed;
 }
 
 ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
@@ -374,9 +387,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
         written = WriteHostFile(record, layout, file.File(), progress, dataOffset, error);
     } catch (const std::bad_alloc&) {
         file.Close();
-        CString text;
-        AfxFormatString1(text, IDS_NO_MEMORY, record.m_strFileName);
-        client.ShowMessage(text);
+        client.ShowMessage(FileMessage(IDS_NO_MEMORY, record));
         return ORB600ImportResult::RunEnded;
     }
     if (written && !WriteLocatorFile(dataOffset, file.Path(), locator)) {
@@ -408,17 +419,17 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
             client.ReportError(status);
             result = ORB600ImportResult::HostError;
         } else {
-            bool rawOk =
-                strRawPath.IsEmpty() ||
-                TransferRawSignal(strRawPath, client,
-                                  JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
-            if (!rawOk) {
+            ORB600RawTransfer raw = ORB600RawTransfer::Done;
+            if (!strRawPath.IsEmpty())
+                raw = TransferRawSignal(strRawPath, client,
+                                        JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
+            if (raw != ORB600RawTransfer::Done) {
                 // The host has the measurement without all of its signal: let
-                // it drop it. A file error ends the run.
+                // it drop it. A file error or lack of memory ends the run.
                 client.SendHostCommand(HOSTCMD_ABORT);
-                CString text;
-                AfxFormatString1(text, IDS_CANNOT_WRITE_SIGNAL, record.m_strFileName);
-                client.ShowMessage(text);
+                client.ShowMessage(FileMessage(
+                    raw == ORB600RawTransfer::NoMemory ? IDS_NO_MEMORY : IDS_CANNOT_WRITE_SIGNAL,
+                    record));
                 result = ORB600ImportResult::RunEnded;
             } else if ((status = client.SendHostCommand(HOSTCMD_FILE_LAST)) != EXCHANGE_OK) {
                 client.ReportError(status);

@@ -91,11 +91,16 @@ private:
 // Writes the locator file; false when it cannot be written whole.
 bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath);
 
+enum class ORB600RawTransfer {
+    Done,       // every axis announced, or a raw file that cannot be opened: none
+    FileFailed, // a signal file not written whole or not moved to its hand-over name
+    NoMemory,   // no memory to split the signal
+};
+
 // Splits the raw signal and announces each axis to the host with command
-// 20. False when a signal file could not be written or moved to its
-// hand-over name: the axes before it were announced, none after it. A raw
-// file that cannot be opened is no error: nothing is handed over.
-bool TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client, int64_t startTime);
+// 20. On failure the axes before the failed one were announced, none after it.
+ORB600RawTransfer TransferRawSignal(const CString& strRawPath, CZrExchangeClient& client,
+                                    int64_t startTime);
 
 // What became of one measurement.
 enum class ORB600ImportResult {

@@ -467,3 +467,40 @@ TEST(UniqueTempName, PrefixOverTheCounterAndTheExtension)
     ::DeleteFileA(first);
     ::SetEnvironmentVariableA("TMP", previous);
 }
+
+// A write of more than 4 GiB at once goes out whole: its size once went to
+// the system as a 32-bit count.
+TEST(Win32File, WriteOfMoreThan4GiB)
+{
+    const uint64_t size = (4ull << 30) + 16;
+    // In memory only: 4 GiB to a disk would cost the test run minutes.
+    const std::string folder = "Z:\\dev\\shm\\";
+    ULARGE_INTEGER free;
+    if (!::GetDiskFreeSpaceExA(folder.c_str(), &free, nullptr, nullptr) ||
+        free.QuadPart < size + (1ull << 30))
+        GTEST_SKIP() << "no shared-memory file system with 5 GiB free";
+    // Pages never touched read as zeros and take no memory.
+    char* data =
+        static_cast<char*>(::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!data)
+        GTEST_SKIP() << "no 4 GiB of address space";
+    std::memcpy(data + size - 16, "the last sixteen", 16);
+
+    const std::string path = folder + "orb-write-4gib.bin";
+    uint64_t written = 0;
+    char tail[17] = "";
+    {
+        CWin32File file;
+        ASSERT_TRUE(file.Create(path.c_str(), 0));
+        EXPECT_TRUE(file.WriteAt(0, data, size));
+        EXPECT_TRUE(file.GetSize(written));
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size - 16);
+        EXPECT_TRUE(::SetFilePointerEx(file.Handle(), at, nullptr, FILE_BEGIN));
+        EXPECT_TRUE(file.Read(tail, 16));
+    }
+    ::DeleteFileA(path.c_str());
+    ::VirtualFree(data, 0, MEM_RELEASE);
+    EXPECT_EQ(size, written);
+    EXPECT_STREQ("the last sixteen", tail);
+}

@@ -9,9 +9,12 @@
 #include "meas/ZrFileSystem.h"
 #include "resource.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -298,38 +301,84 @@ bool Allowed(const Strings& got, size_t& at, bool withRaw, bool& dropped)
 
 } // namespace
 
+namespace {
+
+// While not zero, every allocation of at least that many bytes fails, as it
+// would once the address space is spent.
+std::atomic<size_t> s_nFailAllocationsFrom{0};
+
+} // namespace
+
+void* operator new(std::size_t nSize)
+{
+    const size_t limit = s_nFailAllocationsFrom.load();
+    if (limit && nSize >= limit)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(nSize ? nSize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+// Measurement A with a raw signal and B without, scanned from a meter folder,
+// imported against the stand-in host with a temporary folder of the test's own.
+class ImportRunFaults : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_meter = SubFolder(m_scratch, "meter");
+        m_temp = SubFolder(m_scratch, "temp");
+        WriteSmallMeas(m_meter, "A.orb6", true);
+        WriteFile(m_meter + "A.raw", std::string(24, '\1'));
+        WriteSmallMeas(m_meter, "B.orb6", false);
+        char previous[MAX_PATH] = "";
+        ::GetEnvironmentVariableA("TMP", previous, MAX_PATH);
+        m_previousTmp = previous;
+        ::SetEnvironmentVariableA("TMP", m_temp.c_str());
+
+        struct : CORB600ScanSink {
+            void OnEntry(const CORB600ScanEntry&) override {}
+        } sink;
+        CORB600FolderScan(ZrPlatformFileSystem()).Scan(m_meter.c_str(), m_records, sink);
+        for (const char* name : {"A.orb6", "B.orb6"})
+            for (const auto& r : m_records)
+                if (r->m_strFileName == name)
+                    m_chosen.push_back(r.get());
+        m_request.strFolder = m_meter.c_str();
+        m_request.hClientWnd = ::CreateWindowA("STATIC", "import test", WS_POPUP, 0, 0, 0, 0,
+                                               nullptr, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ::DestroyWindow(m_request.hClientWnd);
+        ::SetEnvironmentVariableA("TMP", m_previousTmp.c_str());
+    }
+
+    ScratchFolder m_scratch;
+    std::string m_meter;
+    std::string m_temp;
+    std::string m_previousTmp;
+    CORB600JsonArray m_records;
+    std::vector<const CORB600Json*> m_chosen; // A, B
+    CORB600ImportRequest m_request;
+};
+
 // Every create, write, move and delete of a hand-over failed in turn: the
 // host never gets a partial measurement, at most one message is shown, and
 // nothing but a file whose deletion failed stays in the temporary folder.
-TEST(ImportRunFaults, EveryFileOperationFailedInTurn)
+TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
 {
-    ScratchFolder scratch;
-    const std::string meter = SubFolder(scratch, "meter");
-    const std::string temp = SubFolder(scratch, "temp");
-    WriteSmallMeas(meter, "A.orb6", true);
-    WriteFile(meter + "A.raw", std::string(24, '\1'));
-    WriteSmallMeas(meter, "B.orb6", false);
-    char previous[MAX_PATH] = "";
-    ::GetEnvironmentVariableA("TMP", previous, MAX_PATH);
-    ::SetEnvironmentVariableA("TMP", temp.c_str());
-
-    CORB600JsonArray records;
-    struct : CORB600ScanSink {
-        void OnEntry(const CORB600ScanEntry&) override {}
-    } sink;
-    CORB600FolderScan(ZrPlatformFileSystem()).Scan(meter.c_str(), records, sink);
-    ASSERT_EQ(2u, records.size());
-    std::vector<const CORB600Json*> chosen;
-    for (const char* name : {"A.orb6", "B.orb6"})
-        for (const auto& r : records)
-            if (r->m_strFileName == name)
-                chosen.push_back(r.get());
-    ASSERT_EQ(2u, chosen.size());
-    CORB600ImportRequest request;
-    request.strFolder = meter.c_str();
-    request.hClientWnd = ::CreateWindowA("STATIC", "fault test", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                         nullptr, nullptr, nullptr);
-
+    ASSERT_EQ(2u, m_chosen.size());
     Host host;
     ASSERT_TRUE(host.Running());
     int runs = 0;
@@ -341,7 +390,7 @@ TEST(ImportRunFaults, EveryFileOperationFailedInTurn)
             SetHandOverFault(&PlannedFault);
             const size_t before = host.Commands().size();
             CCountingReporter reporter;
-            int code = ImportMeasurements(request, chosen, reporter);
+            int code = ImportMeasurements(m_request, m_chosen, reporter);
             SetHandOverFault(nullptr);
             if (plan.seen < nth) {
                 std::printf("%d operations of kind %d failed in turn\n", nth - 1,
@@ -373,13 +422,123 @@ TEST(ImportRunFaults, EveryFileOperationFailedInTurn)
             if (op == HandOverFileOp::Delete && !left.empty()) {
                 EXPECT_EQ(Strings{plan.failedPath.substr(plan.failedPath.rfind('\\') + 1)}, left);
                 for (const std::string& name : left)
-                    ::DeleteFileA((temp + name).c_str());
+                    ::DeleteFileA((m_temp + name).c_str());
             } else {
                 EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
             }
         }
     }
     EXPECT_GT(runs, 10);
-    ::DestroyWindow(request.hClientWnd);
-    ::SetEnvironmentVariableA("TMP", previous);
+}
+
+namespace {
+
+const size_t kLargeAllocation = 4096; // the host file's header lists take 8 kB
+
+// Takes the large allocations away when the conversion of the first
+// measurement starts, before its host file is made, until a message is shown.
+class CStarvingReporter : public CCountingReporter {
+public:
+    explicit CStarvingReporter(bool bAtStart) : m_bAtStart(bAtStart) {}
+    ~CStarvingReporter() override { s_nFailAllocationsFrom = 0; }
+    void Start(uint32_t) override
+    {
+        if (m_bAtStart && messages.empty())
+            s_nFailAllocationsFrom = kLargeAllocation;
+    }
+    void ShowMessage(const CString& strText) override
+    {
+        s_nFailAllocationsFrom = 0;
+        CCountingReporter::ShowMessage(strText);
+    }
+
+private:
+    bool m_bAtStart;
+};
+
+// Takes them away once the signal files are created, before the raw signal
+// is split.
+bool StarveAtSignalFiles(HandOverFileOp op, const char* pszPath)
+{
+    if (op == HandOverFileOp::Create && std::strstr(pszPath, "\\~"))
+        s_nFailAllocationsFrom = kLargeAllocation;
+    return false;
+}
+
+} // namespace
+
+// Without memory for the conversion the run ends with its message; the host
+// drops what it was given and nothing stays in the temporary folder.
+TEST_F(ImportRunFaults, NoMemoryEndsTheRun)
+{
+    ASSERT_EQ(2u, m_chosen.size());
+    const Strings message = {
+        "A.orb6: Not enough memory to convert the measurement. The import was stopped."};
+    struct Case {
+        const char* name;
+        bool atStart; // else at the signal files
+        Strings commands;
+    } cases[] = {
+        {"for the host file", true, {"5", "4"}},
+        {"for the raw signal", false, {"5", "26 ok", "2", "27", "99", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        ASSERT_TRUE(host.Running());
+        CStarvingReporter reporter(c.atStart);
+        SetHandOverFault(c.atStart ? nullptr : &StarveAtSignalFiles);
+        const int code = ImportMeasurements(m_request, m_chosen, reporter);
+        SetHandOverFault(nullptr);
+        EXPECT_EQ(0, code);
+        EXPECT_EQ(message, reporter.messages);
+        EXPECT_EQ(c.commands, host.Commands());
+        EXPECT_TRUE(HandOverLeftovers().empty()) << testing::PrintToString(HandOverLeftovers());
+    }
+}
+
+// A raw signal larger than the temporary folder's free space is refused
+// before anything is written or sent; kept back, it does not count.
+TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
+{
+    ASSERT_EQ(2u, m_chosen.size());
+    ULARGE_INTEGER free;
+    ASSERT_TRUE(::GetDiskFreeSpaceExA(m_temp.c_str(), &free, nullptr, nullptr));
+    const uint64_t rawSize = free.QuadPart + (1ull << 30);
+    // A sparse file: it takes no room of its own.
+    HANDLE hRaw = ::CreateFileA((m_meter + "A.raw").c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hRaw);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(rawSize);
+    const bool sized = ::SetFilePointerEx(hRaw, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(hRaw);
+    ::CloseHandle(hRaw);
+    if (!sized)
+        GTEST_SKIP() << "this file system holds no sparse file of " << rawSize << " bytes";
+
+    Host host;
+    ASSERT_TRUE(host.Running());
+    CCountingReporter refused;
+    EXPECT_EQ(0, ImportMeasurements(m_request, m_chosen, refused));
+    EXPECT_EQ((Strings{"5", "4"}), host.Commands());
+    ASSERT_EQ(1u, refused.messages.size());
+    const std::string head = "A.orb6: The temporary folder " + m_temp + " has ";
+    const std::string& text = refused.messages[0];
+    EXPECT_EQ(head, text.substr(0, head.size()));
+    unsigned long long freeMB = 0, neededMB = 0;
+    ASSERT_EQ(2, std::sscanf(text.c_str() + head.size(),
+                             "%llu MB free; the hand-over needs %llu MB. The import was stopped.",
+                             &freeMB, &neededMB))
+        << text;
+    EXPECT_EQ(". The import was stopped.", text.substr(text.size() - 25));
+    EXPECT_GT(neededMB, rawSize >> 20);
+    EXPECT_LT(freeMB, neededMB);
+    EXPECT_TRUE(HandOverLeftovers().empty());
+
+    m_request.bImportRaw = FALSE;
+    CCountingReporter imported;
+    EXPECT_EQ(0, ImportMeasurements(m_request, m_chosen, imported));
+    EXPECT_TRUE(imported.messages.empty()) << testing::PrintToString(imported.messages);
+    EXPECT_EQ((Strings{"5", "4", "5", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "4"}),
+              host.Commands());
 }
