@@ -17,10 +17,10 @@ void CORB600App::InitRegistryKey()
     HMODULE hHostRes = AfxLoadResourceLibrary("QAXR.DLL");
     if (!hHostRes)
         return;
-    char name[260];
-    if (::LoadStringA(hHostRes, kProfileNameString, name, sizeof(name)) > 0) {
+    CString strName = AfxLoadString(hHostRes, kProfileNameString);
+    if (!strName.IsEmpty()) {
         SetRegistryKey("Tarnwell");
-        m_strProfileName = name;
+        m_strProfileName = strName;
     }
     ::FreeLibrary(hHostRes);
 }

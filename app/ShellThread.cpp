@@ -42,8 +42,7 @@ void CShellThread::OnThreadWork()
     m_lTaken.exchange(nRequest);
 
     CString strInitial = m_strPath;
-    CString strTitle;
-    strTitle.LoadString(m_nTitleId);
+    CString strTitle = AfxLoadString(m_nTitleId);
     CZrBrowseForFolder browser(m_hMainWnd, strTitle);
     browser.Info().ulFlags = kBrowseFlags;
     browser.Info().hwndOwner = m_hOwnerWnd;

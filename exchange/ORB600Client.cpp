@@ -18,12 +18,12 @@ CString CORB600Client::ErrorText(int nCode)
         break;
     case EXCHANGE_NO_HOST:
     case EXCHANGE_HOST_GONE:
-        text.LoadString(IDS_NO_CONNECTION);
+        text = AfxLoadString(IDS_NO_CONNECTION);
         break;
     default: {
         CString insert;
         if (nCode > 0 && nCode <= kLastHostText)
-            insert.LoadString(IDS_HOST_ERROR + static_cast<UINT>(nCode)); // empty when absent
+            insert = AfxLoadString(IDS_HOST_ERROR + static_cast<UINT>(nCode)); // empty when absent
         AfxFormatString1(text, IDS_HOST_ERROR, insert);
         break;
     }

@@ -4,12 +4,6 @@
 #include <cstdarg>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-typedef unsigned int UINT;
-#endif
-
 class CString {
 public:
     CString() = default;
@@ -69,11 +63,6 @@ public:
 #endif
         ;
     void FormatV(const char* pszFormat, va_list args);
-
-#ifdef _WIN32
-    // From the string table of the current resource module; FALSE leaves it empty.
-    BOOL LoadString(UINT nID);
-#endif
 
 private:
     std::string m_str;

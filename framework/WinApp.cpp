@@ -183,6 +183,26 @@ void AfxSetResourceHandle(HINSTANCE hResource)
     g_hResource = hResource;
 }
 
+CString AfxLoadString(UINT nID)
+{
+    return AfxLoadString(AfxGetResourceHandle(), nID);
+}
+
+CString AfxLoadString(HINSTANCE hModule, UINT nID)
+{
+    // LoadStringA cannot report the length of a string that does not fit:
+    // grow until the text leaves room for its terminator.
+    std::vector<char> buf(256);
+    for (;;) {
+        int n = ::LoadStringA(hModule, nID, buf.data(), static_cast<int>(buf.size()));
+        if (n <= 0)
+            return CString();
+        if (static_cast<size_t>(n) < buf.size() - 1)
+            return CString(buf.data(), n);
+        buf.resize(buf.size() * 2);
+    }
+}
+
 int AfxMessageBox(const char* pszText, UINT nType)
 {
     CWinApp* pApp = AfxGetApp();
@@ -192,15 +212,12 @@ int AfxMessageBox(const char* pszText, UINT nType)
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType)
 {
-    CString text;
-    text.LoadString(nIDPrompt);
-    return AfxMessageBox(text, nType);
+    return AfxMessageBox(AfxLoadString(nIDPrompt), nType);
 }
 
 void AfxFormatStrings(CString& rString, UINT nIDS, const char* const* rglpsz, int nString)
 {
-    CString format;
-    format.LoadString(nIDS);
+    CString format = AfxLoadString(nIDS);
     // Byte-wise is safe in multi-byte text: '%' and digits are never trail bytes
     // of the code pages Windows offers as ANSI code pages.
     std::string out;

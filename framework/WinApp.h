@@ -52,6 +52,11 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE hResource);
 
+// String nID of the string table of the current resource module, or of
+// hModule; empty when there is none.
+CString AfxLoadString(UINT nID);
+CString AfxLoadString(HINSTANCE hModule, UINT nID);
+
 int AfxMessageBox(const char* pszText, UINT nType = MB_OK | MB_ICONEXCLAMATION);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK | MB_ICONEXCLAMATION);
 

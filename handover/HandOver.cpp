@@ -41,13 +41,6 @@ CString TempPath(const char* pszSuffix)
     return GetTempFolder() + ORB600_CLIENT_NAME + pszSuffix;
 }
 
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
-
 std::string Megabytes(uint64_t bytes)
 {
     return std::to_string((bytes + (1u << 20) - 1) >> 20);
@@ -374,7 +367,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
 
     CHostTransferFile file;
     if (!file.Create(ORB600_CLIENT_NAME)) {
-        client.ShowMessage(LoadText(IDS_CANNOT_OPEN_EXCHANGE));
+        client.ShowMessage(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
         return ORB600ImportResult::NotHandedOver;
     }
 
@@ -404,7 +397,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
 
     ORB600ImportResult result = ORB600ImportResult::Imported;
     if (!file.Map(ORB600_CLIENT_NAME)) {
-        client.ShowMessage(LoadText(IDS_CANNOT_MAP_EXCHANGE));
+        client.ShowMessage(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
         result = ORB600ImportResult::NotHandedOver;
     } else {
         int status = EXCHANGE_OK;

@@ -86,9 +86,7 @@ int CORB600FileListCtrl::ColumnWidth(int nColumn) const
 void CORB600FileListCtrl::InitColumns()
 {
     for (int i = 0; i < ORB600_LIST_COLUMNS; ++i) {
-        CString heading;
-        heading.LoadString(IDS_COL_NAME + i);
-        InsertColumn(i, heading, LVCFMT_LEFT, ColumnWidth(i), i);
+        InsertColumn(i, AfxLoadString(IDS_COL_NAME + i), LVCFMT_LEFT, ColumnWidth(i), i);
     }
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
 

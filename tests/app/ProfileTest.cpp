@@ -56,13 +56,6 @@ private:
     HINSTANCE m_hPrevious;
 };
 
-CString Load(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
-
 } // namespace
 
 // The probe: what a copy of this program reports when started with
@@ -168,12 +161,10 @@ TEST(Resources, EnglishStringTable)
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.id);
-        EXPECT_EQ(e.text, Load(e.id));
+        EXPECT_EQ(e.text, AfxLoadString(e.id));
     }
     // Host codes without a text of their own find no string.
-    CString none;
-    EXPECT_FALSE(none.LoadString(550 + 14));
-    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(AfxLoadString(550 + 14).IsEmpty());
 }
 
 TEST(Resources, GermanLibraryReplacesEveryString)
@@ -185,21 +176,21 @@ TEST(Resources, GermanLibraryReplacesEveryString)
         ResourceModule exe("QAXORB600.exe");
         ASSERT_TRUE(exe.Loaded());
         for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
-            english[i] = Load(ids[i]).str();
+            english[i] = AfxLoadString(ids[i]).str();
     }
     ResourceModule german("QAXORB600_GER.DLL");
     ASSERT_TRUE(german.Loaded());
     for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i) {
         SCOPED_TRACE(ids[i]);
-        CString text = Load(ids[i]);
+        CString text = AfxLoadString(ids[i]);
         EXPECT_FALSE(text.IsEmpty());
         // Name and S/N read the same in both languages.
         if (ids[i] != 208 && ids[i] != 210) {
             EXPECT_NE(english[i], text.str());
         }
     }
-    EXPECT_GE(Load(550).Find('%'), 0);
-    EXPECT_EQ("Modus", Load(212));
+    EXPECT_GE(AfxLoadString(550).Find('%'), 0);
+    EXPECT_EQ("Modus", AfxLoadString(212));
 }
 
 TEST(Resources, SortArrowsAndIconLoad)

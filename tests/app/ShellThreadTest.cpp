@@ -155,8 +155,8 @@ TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
         {"folder without a preselection", "", folder, folder + "\\"},
         {"drive root, after a preselection", folder.c_str(), "C:\\", "C:\\"},
     };
-    CString title;
-    ASSERT_TRUE(title.LoadString(kTitleString));
+    CString title = AfxLoadString(kTitleString);
+    ASSERT_FALSE(title.IsEmpty());
     EXPECT_FALSE(m_app.m_shellThread.IsRunning());
     DWORD dwWorker = 0;
     HANDLE hWorker = nullptr;
