@@ -1,14 +1,42 @@
 #include "AfxString.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#ifdef _WIN32
-#include <mbstring.h>
-#else
-#include <cctype>
-#endif
+namespace {
+
+std::atomic<AfxLeadByteTest>& LeadByteTest()
+{
+    static std::atomic<AfxLeadByteTest> s_pfnIsLead{AfxPlatformLeadByteTest()};
+    return s_pfnIsLead;
+}
+
+// 2 for a lead byte with its trail byte, else 1.
+int CharSize(const char* p, AfxLeadByteTest pfnIsLead)
+{
+    if (!pfnIsLead || p[0] == '\0' || p[1] == '\0')
+        return 1;
+    return pfnIsLead(static_cast<unsigned char>(p[0])) ? 2 : 1;
+}
+
+unsigned char FoldAscii(unsigned char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
+}
+
+} // namespace
+
+AfxLeadByteTest AfxGetLeadByteTest()
+{
+    return LeadByteTest().load();
+}
+
+AfxLeadByteTest AfxSetLeadByteTest(AfxLeadByteTest pfn)
+{
+    return LeadByteTest().exchange(pfn);
+}
 
 int CString::Compare(const char* psz) const
 {
@@ -17,18 +45,28 @@ int CString::Compare(const char* psz) const
 
 int CString::CompareNoCase(const char* psz) const
 {
-#ifdef _WIN32
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(m_str.c_str()),
-                    reinterpret_cast<const unsigned char*>(psz ? psz : ""));
-#else
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(psz ? psz : "");
-    for (;; ++a, ++b) {
-        int ca = std::tolower(*a), cb = std::tolower(*b);
-        if (ca != cb || ca == 0)
-            return ca - cb;
+    AfxLeadByteTest pfnIsLead = AfxGetLeadByteTest();
+    const char* a = m_str.c_str();
+    const char* b = psz ? psz : "";
+    // While the bytes agree both texts are at the same character boundary,
+    // so a's character size holds for b's up to the first difference.
+    for (;;) {
+        int n = CharSize(a, pfnIsLead);
+        for (int i = 0; i < n; ++i) {
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            if (n == 1) {
+                ca = FoldAscii(ca);
+                cb = FoldAscii(cb);
+            }
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            if (ca == '\0')
+                return 0;
+        }
+        a += n;
+        b += n;
     }
-#endif
 }
 
 int CString::Find(char ch, int nStart) const
@@ -36,30 +74,30 @@ int CString::Find(char ch, int nStart) const
     // The terminator is not a character of the text.
     if (ch == '\0' || nStart < 0 || nStart > GetLength())
         return -1;
+    AfxLeadByteTest pfnIsLead = AfxGetLeadByteTest();
     const char* base = m_str.c_str();
-#ifdef _WIN32
-    const unsigned char* p = _mbschr(reinterpret_cast<const unsigned char*>(base + nStart),
-                                     static_cast<unsigned char>(ch));
-    return p ? static_cast<int>(reinterpret_cast<const char*>(p) - base) : -1;
-#else
-    const char* p = std::strchr(base + nStart, ch);
-    return p ? static_cast<int>(p - base) : -1;
-#endif
+    // Stepping from the start keeps nStart inside a double-byte character
+    // from reading its trail byte as a character.
+    for (const char* p = base; *p; p += CharSize(p, pfnIsLead)) {
+        if (*p == ch && p - base >= nStart && CharSize(p, pfnIsLead) == 1)
+            return static_cast<int>(p - base);
+    }
+    return -1;
 }
 
 int CString::ReverseFind(char ch) const
 {
     if (ch == '\0')
         return -1;
+    AfxLeadByteTest pfnIsLead = AfxGetLeadByteTest();
     const char* base = m_str.c_str();
-#ifdef _WIN32
-    const unsigned char* p =
-        _mbsrchr(reinterpret_cast<const unsigned char*>(base), static_cast<unsigned char>(ch));
-    return p ? static_cast<int>(reinterpret_cast<const char*>(p) - base) : -1;
-#else
-    const char* p = std::strrchr(base, ch);
-    return p ? static_cast<int>(p - base) : -1;
-#endif
+    // Backwards, a byte cannot tell whether it is a trail byte: step forwards.
+    int nLast = -1;
+    for (const char* p = base; *p; p += CharSize(p, pfnIsLead)) {
+        if (*p == ch && CharSize(p, pfnIsLead) == 1)
+            nLast = static_cast<int>(p - base);
+    }
+    return nLast;
 }
 
 CString CString::Left(int nCount) const

@@ -4,6 +4,19 @@
 #include <cstdarg>
 #include <string>
 
+// Whether a byte opens a double-byte character: the next byte is its trail
+// byte, whatever its value, unless the text ends there.
+using AfxLeadByteTest = bool (*)(unsigned char ch);
+
+// The test CString's character operations step with; null: every character
+// is one byte. It starts as AfxPlatformLeadByteTest().
+AfxLeadByteTest AfxGetLeadByteTest();
+// Returns the test it replaces.
+AfxLeadByteTest AfxSetLeadByteTest(AfxLeadByteTest pfn);
+// The active ANSI code page's test on Windows (AfxString_win.cpp); null
+// elsewhere (AfxString_posix.cpp).
+AfxLeadByteTest AfxPlatformLeadByteTest();
+
 class CString {
 public:
     CString() = default;
@@ -44,11 +57,12 @@ public:
     }
 
     int Compare(const char* psz) const;
-    // Ignores letter case; multi-byte aware on Windows.
+    // Folds ASCII letters only, as the C runtime does in its default locale;
+    // a double-byte character, trail byte included, compares byte for byte.
     int CompareNoCase(const char* psz) const;
 
-    // Character searches step over double-byte characters on Windows, so a
-    // trail byte equal to '\\' or '.' is never taken for one. -1 when absent.
+    // Finds a one-byte character and steps over double-byte ones, so a trail
+    // byte equal to '\\' or '.' is never taken for one. -1 when absent.
     int Find(char ch, int nStart = 0) const;
     int ReverseFind(char ch) const;
 

@@ -2,6 +2,30 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Lead bytes of Shift-JIS; its trail bytes include '\\' and letters.
+bool IsShiftJisLead(unsigned char ch)
+{
+    return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
+}
+
+class ScopedLeadByteTest {
+public:
+    explicit ScopedLeadByteTest(AfxLeadByteTest pfn) : m_pfnPrevious(AfxSetLeadByteTest(pfn)) {}
+    ~ScopedLeadByteTest() { AfxSetLeadByteTest(m_pfnPrevious); }
+
+private:
+    AfxLeadByteTest m_pfnPrevious;
+};
+
+int Sign(int n)
+{
+    return (n > 0) - (n < 0);
+}
+
+} // namespace
+
 TEST(CString, NullAndEmpty)
 {
     CString s(static_cast<const char*>(nullptr));
@@ -39,6 +63,39 @@ TEST(CString, PathSearches)
     EXPECT_EQ(-1, CString("a.b.c").Find('.', -1));
 }
 
+// Each text searched as double-byte text and as single-byte text.
+TEST(CString, SearchesStepOverDoubleByteCharacters)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        char ch;
+        int first, last;             // double-byte
+        int firstSingle, lastSingle; // single-byte
+    } cases[] = {
+        {"trail byte '\\'", "\x95\\", '\\', -1, -1, 1, 1},
+        {"folder name ending in a trail byte '\\'", "C:\\\x95\\", '\\', 2, 2, 2, 4},
+        {"trail byte '.'", "name\xE0.", '.', -1, -1, 5, 5},
+        {"dot before a trail byte '.'", "x.\xE0.", '.', 1, 1, 1, 3},
+        {"trail byte 'Z'", "\x83ZZ", 'Z', 2, 2, 1, 2},
+        {"trail byte that is a lead byte too", "\x81\x81\\\\", '\\', 2, 3, 2, 3},
+        {"lead byte at the end", "\\\x81", '\x81', 1, 1, 1, 1},
+    };
+    for (AfxLeadByteTest pfn : {IsShiftJisLead, AfxLeadByteTest(nullptr)}) {
+        ScopedLeadByteTest lead(pfn);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pfn ? ", double-byte" : ", single-byte"));
+            CString s(c.text);
+            EXPECT_EQ(pfn ? c.first : c.firstSingle, s.Find(c.ch));
+            EXPECT_EQ(pfn ? c.last : c.lastSingle, s.ReverseFind(c.ch));
+        }
+    }
+    // A start inside a double-byte character does not make its trail byte one.
+    ScopedLeadByteTest lead(IsShiftJisLead);
+    EXPECT_EQ(2, CString("\x95\\\\").Find('\\', 1));
+    EXPECT_EQ(-1, CString("\x95\\").Find('\\', 1));
+}
+
 TEST(CString, ExtractsWithinBounds)
 {
     CString s("QAORB600");
@@ -64,6 +121,36 @@ TEST(CString, CompareNoCaseLowersBeforeComparing)
     EXPECT_LT(CString("_c.orb6").CompareNoCase("A.orb6"), 0);
     EXPECT_LT(CString("A.orb6").CompareNoCase("b.orb6"), 0);
     EXPECT_NE(0, CString("abc").Compare("ABC"));
+    // Only ASCII letters fold: single-byte letters of other code pages do not.
+    EXPECT_LT(CString("\xC4rger").CompareNoCase("\xE4rger"), 0);
+}
+
+TEST(CString, CompareNoCaseLeavesDoubleByteCharactersAsTheyAre)
+{
+    struct Case {
+        const char* name;
+        const char* a;
+        const char* b;
+        int sign;       // double-byte
+        int signSingle; // single-byte
+    } cases[] = {
+        {"trail bytes that are letters", "\x83Z", "\x83z", -1, 0},
+        {"letters after a double-byte character", "\x83ZX", "\x83Zx", 0, 0},
+        {"trail byte that is a lead byte too", "\x81\x81G", "\x81\x81g", 0, 0},
+        {"trail byte '\\' in a path", "C:\\\x95\\Data", "c:\\\x95\\DATA", 0, 0},
+        {"lead byte at the end", "\x81", "\x81G", -1, -1},
+        // Byte for byte, so a lead byte sorts before a higher single byte.
+        {"double-byte against single-byte", "\x82\xA0", "\xB1", -1, -1},
+    };
+    for (AfxLeadByteTest pfn : {IsShiftJisLead, AfxLeadByteTest(nullptr)}) {
+        ScopedLeadByteTest lead(pfn);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pfn ? ", double-byte" : ", single-byte"));
+            int expected = pfn ? c.sign : c.signSingle;
+            EXPECT_EQ(expected, Sign(CString(c.a).CompareNoCase(c.b)));
+            EXPECT_EQ(-expected, Sign(CString(c.b).CompareNoCase(c.a)));
+        }
+    }
 }
 
 TEST(CString, Format)
