@@ -1,3 +1,6 @@
+// The folder scan over an in-memory file system that counts what the scan
+// does, and over the machine's own in a private temporary folder: the same
+// cases on both, then what only one of them can show.
 #include "meas/FolderScan.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +9,24 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const char* const MEAS = R"({"TimeHistoryColumns":{}})";
 const char* const RAW_STORED =
     R"({"MeasurementProperties":{"MeasProperties":{"TAG_STORE_RAW_53":1}},"TimeHistoryColumns":{}})";
+const char* const RAW_NOT_STORED =
+    R"({"MeasurementProperties":{"MeasProperties":{"TAG_STORE_RAW_53":0}},"TimeHistoryColumns":{}})";
 
 // An in-memory folder tree with Windows paths; counts what the scan does.
 class CFakeFileSystem : public CZrFileSystem {
@@ -35,6 +49,10 @@ public:
     {
         m_order.push_back(path);
         m_files[path] = f;
+        for (size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
+            m_folders.insert(path.substr(0, at + 1));
+        if (f.bDirectory)
+            m_folders.insert(path + "\\");
     }
 
     ZrListResult List(const CString& strPattern,
@@ -43,7 +61,7 @@ public:
         m_patterns.push_back(strPattern.str());
         std::string pattern = strPattern.str();
         std::string folder = pattern.substr(0, pattern.rfind('\\') + 1);
-        if (pattern.substr(folder.size()) != "*.orb6" || m_missingFolders.count(folder))
+        if (pattern.substr(folder.size()) != "*.orb6" || !m_folders.count(folder))
             return ZrListResult::CannotList;
         bool bAny = false;
         for (const std::string& path : m_order) {
@@ -81,7 +99,6 @@ public:
     std::map<std::string, int> m_opens;
     std::vector<std::string> m_lookups;
     std::vector<std::string> m_patterns;
-    std::set<std::string> m_missingFolders;
 
 private:
     class CReader : public CZrReadFile {
@@ -107,6 +124,190 @@ private:
 
     std::vector<std::string> m_order;
     std::map<std::string, File> m_files;
+    std::set<std::string> m_folders; // with trailing backslash
+};
+
+// A folder tree to scan, made under a root folder of its own.
+class ScanTree {
+public:
+    virtual ~ScanTree() = default;
+    virtual void Dir(const std::string& rel) = 0;
+    // A length beyond the text: on disk a sparse tail of zeros.
+    virtual void File(const std::string& rel, const std::string& text, uint64_t nLength) = 0;
+    // Holds the file open so that an exclusive open fails; false where the
+    // file system has no such thing.
+    virtual bool Lock(const std::string& rel, const std::string& text) = 0;
+    virtual CZrFileSystem& Fs() = 0;
+    // What only this file system lets the test see of a scan.
+    virtual void ResetCounts() {}
+    virtual void CheckScan(const CString& strFolder) { (void)strFolder; }
+
+    CString Path(const std::string& rel) const { return m_strRoot + "\\" + rel.c_str(); }
+    const CString& Root() const { return m_strRoot; }
+
+protected:
+    CString m_strRoot; // no trailing backslash
+};
+
+class FakeTree : public ScanTree {
+public:
+    FakeTree() { m_strRoot = "D:\\T"; }
+    void Dir(const std::string& rel) override
+    {
+        CFakeFileSystem::File dir;
+        dir.bDirectory = true;
+        m_fs.Add(Path(rel).str(), dir);
+    }
+    void File(const std::string& rel, const std::string& text, uint64_t nLength) override
+    {
+        CFakeFileSystem::File f;
+        f.text = text;
+        f.nLength = std::max<uint64_t>(nLength, text.size());
+        m_fs.Add(Path(rel).str(), f);
+    }
+    bool Lock(const std::string& rel, const std::string& text) override
+    {
+        CFakeFileSystem::File f;
+        f.text = text;
+        f.nLength = text.size();
+        f.bLocked = true;
+        m_fs.Add(Path(rel).str(), f);
+        return true;
+    }
+    CZrFileSystem& Fs() override { return m_fs; }
+    void ResetCounts() override
+    {
+        m_fs.m_opens.clear();
+        m_fs.m_patterns.clear();
+    }
+    // Every listed file is opened once, raw files never; both spellings of
+    // the folder list the same pattern.
+    void CheckScan(const CString& strFolder) override
+    {
+        for (const auto& open : m_fs.m_opens) {
+            EXPECT_EQ(open.second, 1) << open.first;
+            EXPECT_EQ(open.first.find(".raw"), std::string::npos) << open.first;
+        }
+        EXPECT_EQ(m_fs.m_patterns,
+                  std::vector<std::string>{WithTrailingBackslash(strFolder).str() + "*.orb6"});
+    }
+
+    CFakeFileSystem m_fs;
+};
+
+#ifndef _WIN32
+std::string Native(const CString& s)
+{
+    std::string t = s.str();
+    std::replace(t.begin(), t.end(), '\\', '/');
+    return t;
+}
+#endif
+
+// A fresh temporary folder, removed with all it holds, newest first.
+class DiskTree : public ScanTree {
+public:
+    DiskTree()
+    {
+#ifdef _WIN32
+        char buf[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, buf);
+        static int s_nCount = 0;
+        m_strRoot.Format("%sorbmeas%lu_%d", buf, ::GetCurrentProcessId(), ++s_nCount);
+        EXPECT_TRUE(::CreateDirectoryA(m_strRoot, nullptr)) << m_strRoot.GetString();
+#else
+        char tmpl[] = "/tmp/orbmeasXXXXXX";
+        EXPECT_NE(::mkdtemp(tmpl), nullptr);
+        std::string t = tmpl;
+        std::replace(t.begin(), t.end(), '/', '\\');
+        m_strRoot = t.c_str();
+#endif
+        m_created.push_back({m_strRoot, true});
+    }
+    ~DiskTree() override
+    {
+#ifdef _WIN32
+        for (HANDLE h : m_locks)
+            ::CloseHandle(h);
+#endif
+        for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
+#ifdef _WIN32
+            if (it->second)
+                ::RemoveDirectoryA(it->first);
+            else
+                ::DeleteFileA(it->first);
+#else
+            if (it->second)
+                ::rmdir(Native(it->first).c_str());
+            else
+                ::unlink(Native(it->first).c_str());
+#endif
+        }
+    }
+
+    void Dir(const std::string& rel) override
+    {
+        CString s = Path(rel);
+#ifdef _WIN32
+        EXPECT_TRUE(::CreateDirectoryA(s, nullptr)) << s.GetString();
+#else
+        EXPECT_EQ(::mkdir(Native(s).c_str(), 0755), 0) << s.GetString();
+#endif
+        m_created.push_back({s, true});
+    }
+
+    void File(const std::string& rel, const std::string& text, uint64_t nLength) override
+    {
+        CString s = Path(rel);
+        nLength = std::max<uint64_t>(nLength, text.size());
+#ifdef _WIN32
+        HANDLE h = ::CreateFileA(s, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE) << s.GetString();
+        DWORD n = 0;
+        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+        LARGE_INTEGER li;
+        li.QuadPart = static_cast<LONGLONG>(nLength);
+        ::SetFilePointerEx(h, li, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(h);
+        ::CloseHandle(h);
+#else
+        int fd = ::open(Native(s).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0) << s.GetString();
+        EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(nLength)), 0);
+        ::close(fd);
+#endif
+        m_created.push_back({s, false});
+    }
+
+    bool Lock(const std::string& rel, const std::string& text) override
+    {
+#ifdef _WIN32
+        File(rel, text, 0);
+        // Another reader that shares reading is enough to refuse an exclusive open.
+        HANDLE h = ::CreateFileA(Path(rel), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        m_locks.push_back(h);
+        return true;
+#else
+        (void)rel;
+        (void)text;
+        return false; // no share modes
+#endif
+    }
+
+    CZrFileSystem& Fs() override
+    {
+        return ZrPlatformFileSystem();
+    }
+
+private:
+    std::vector<std::pair<CString, bool>> m_created; // path, is a folder
+#ifdef _WIN32
+    std::vector<HANDLE> m_locks;
+#endif
 };
 
 class CRecordingSink : public CORB600ScanSink {
@@ -132,93 +333,279 @@ std::vector<std::string> Names(const CORB600JsonArray& records)
     return names;
 }
 
-TEST(FolderScan, KeepsAcceptedFilesInListingOrder)
+std::string OutcomeText(const CORB600ScanEntry& e)
+{
+    static const char* const names[] = {"Accepted", "OpenFailed", "ReadFailed",    "TooBig",
+                                        "NoMemory", "ParseError", "NotMeasurement"};
+    std::string s = e.strName.str() + " " + names[static_cast<int>(e.outcome)];
+    if (e.outcome == ORB600ScanOutcome::ParseError)
+        s += " " + std::to_string(static_cast<int>(e.parseError)) + "@" +
+             std::to_string(e.nErrorOffset);
+    return s;
+}
+
+std::string ParseFailure(const char* name, rapidjson::ParseErrorCode code, size_t offset)
+{
+    return std::string(name) + " ParseError " + std::to_string(static_cast<int>(code)) + "@" +
+           std::to_string(offset);
+}
+
+std::string RecordText(const CORB600Json& r)
+{
+    std::string s = r.m_strFileName.str() + " raw=" + std::to_string(r.m_nRawState);
+    if (!r.m_strSerialNum.IsEmpty())
+        s += " sn=" + r.m_strSerialNum.str();
+    return s;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+enum class Kind { File, Dir, Locked };
+
+struct Entry {
+    std::string path; // below the root
+    std::string text;
+    uint64_t nLength = 0;
+    Kind kind = Kind::File;
+};
+
+Entry Folder(const char* path)
+{
+    return {path, "", 0, Kind::Dir};
+}
+
+struct ScanCase {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* folder; // scanned without and with a trailing backslash
+    ZrListResult result;
+    // All sorted: the order of a real listing is the file system's.
+    std::vector<std::string> outcomes;
+    std::vector<std::string> messages;
+    std::vector<std::string> records;
+    std::map<std::string, std::string> rawFiles; // measurement -> raw file below the root
+    bool noMemory;                               // every allocation of a text fails
+    std::vector<size_t> allocations;             // what the scan asked for then
+};
+
+const ScanCase kScanCases[] = {
+    {"MixedFolder",
+     {
+         Folder("DATA"),
+         {"DATA\\c.orb6", MEAS},
+         {"DATA\\bad.orb6", "{not json"},
+         {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
+         {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
+         Folder("DATA\\folder.orb6"),
+         {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
+         {"DATA\\notes.txt", MEAS},
+         {"DATA\\other.raw", MEAS},
+         Folder("DATA\\sub"),
+         {"DATA\\sub\\deeper.orb6", MEAS},
+     },
+     "DATA",
+     ZrListResult::Listed,
+     {"a.orb6 Accepted", ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
+      ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
+      "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"},
+     {"Parse error", "Parse error"},
+     {"a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
+     {},
+     false,
+     {}},
+    {"RawFilesBesideAndInTheSiblingFolder",
+     {
+         Folder("DATA"),
+         Folder("raw"),
+         {"DATA\\beside.orb6", RAW_STORED},
+         {"DATA\\beside.raw", "xyz"},
+         {"DATA\\sibling.orb6", RAW_STORED},
+         {"raw\\sibling.raw", "xyz"},
+         {"DATA\\both.orb6", RAW_STORED},
+         {"DATA\\both.raw", "xyz"},
+         {"raw\\both.raw", "xyz"},
+         {"DATA\\missing.orb6", RAW_STORED},
+         {"DATA\\A.B.orb6", RAW_STORED},
+         {"DATA\\A.raw", "xyz"},
+         {"DATA\\notstored.orb6", RAW_NOT_STORED},
+         {"DATA\\notstored.raw", "xyz"},
+         {"DATA\\plain.orb6", MEAS},
+         {"DATA\\dirraw.orb6", RAW_STORED},
+         Folder("DATA\\dirraw.raw"),
+     },
+     "DATA",
+     ZrListResult::Listed,
+     {"A.B.orb6 Accepted", "beside.orb6 Accepted", "both.orb6 Accepted", "dirraw.orb6 Accepted",
+      "missing.orb6 Accepted", "notstored.orb6 Accepted", "plain.orb6 Accepted",
+      "sibling.orb6 Accepted"},
+     {},
+     {"A.B.orb6 raw=2", "beside.orb6 raw=1", "both.orb6 raw=1", "dirraw.orb6 raw=2",
+      "missing.orb6 raw=2", "notstored.orb6 raw=0", "plain.orb6 raw=0", "sibling.orb6 raw=1"},
+     {{"beside.orb6", "DATA\\beside.raw"},
+      {"sibling.orb6", "raw\\sibling.raw"},
+      {"both.orb6", "DATA\\both.raw"}, // beside wins
+      {"missing.orb6", ""},
+      {"A.B.orb6", ""},
+      {"dirraw.orb6", ""}},
+     false,
+     {}},
+    // Over the limit nothing is asked for; at the limit the text and its end.
+    {"SizeLimitAndMemory",
+     {
+         Folder("DATA"),
+         {"DATA\\over.orb6", "{", (1ull << 30) + 1},
+         {"DATA\\far.orb6", "{", 1ull << 32},
+         {"DATA\\limit.orb6", "{", 1ull << 30},
+     },
+     "DATA",
+     ZrListResult::Listed,
+     {"far.orb6 TooBig", "limit.orb6 NoMemory", "over.orb6 TooBig"},
+     {"File too big (max 1GB)", "File too big (max 1GB)", "File too big. Not enough memory"},
+     {},
+     {},
+     true,
+     {(1u << 30) + 1}},
+    {"LockedFileIsSkippedSilently",
+     {
+         Folder("DATA"),
+         {"DATA\\locked.orb6", MEAS, 0, Kind::Locked},
+         {"DATA\\free.orb6", MEAS},
+     },
+     "DATA",
+     ZrListResult::Listed,
+     {"free.orb6 Accepted", "locked.orb6 OpenFailed"},
+     {},
+     {"free.orb6 raw=0"},
+     {},
+     false,
+     {}},
+    {"EmptyFolder",
+     {Folder("EMPTY"), {"EMPTY\\notes.txt", MEAS}},
+     "EMPTY",
+     ZrListResult::NoMatch,
+     {},
+     {},
+     {},
+     {},
+     false,
+     {}},
+    {"MissingFolder",
+     {Folder("DATA")},
+     "MISSING",
+     ZrListResult::CannotList,
+     {},
+     {},
+     {},
+     {},
+     false,
+     {}},
+};
+
+enum class FileSystem { Fake, Disk };
+
+// Names, not bytes, when a case fails.
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+void PrintTo(FileSystem fs, std::ostream* os)
+{
+    *os << (fs == FileSystem::Fake ? "in memory" : "on disk");
+}
+
+std::unique_ptr<ScanTree> MakeTree(FileSystem fs)
+{
+    if (fs == FileSystem::Fake)
+        return std::make_unique<FakeTree>();
+    return std::make_unique<DiskTree>();
+}
+
+class FolderScanOn : public testing::TestWithParam<std::tuple<FileSystem, ScanCase>> {};
+
+TEST_P(FolderScanOn, Case)
+{
+    const ScanCase& c = std::get<1>(GetParam());
+    std::unique_ptr<ScanTree> tree = MakeTree(std::get<0>(GetParam()));
+    std::map<std::string, uint64_t> lengths;
+    for (const Entry& e : c.entries) {
+        if (e.kind == Kind::Dir)
+            tree->Dir(e.path);
+        else if (e.kind == Kind::Locked && !tree->Lock(e.path, e.text))
+            GTEST_SKIP() << "no locked files on this file system";
+        else if (e.kind == Kind::File)
+            tree->File(e.path, e.text, e.nLength);
+        lengths[e.path.substr(e.path.rfind('\\') + 1)] =
+            std::max<uint64_t>(e.nLength, e.text.size());
+    }
+
+    const CString strFolder = tree->Path(c.folder);
+    for (const CString& strScanned : {strFolder, strFolder + "\\"}) {
+        SCOPED_TRACE(strScanned.GetString());
+        tree->ResetCounts();
+        CORB600FolderScan scan(tree->Fs());
+        std::vector<size_t> allocations;
+        if (c.noMemory)
+            scan.SetAllocator([&](size_t n) -> char* {
+                allocations.push_back(n);
+                return nullptr;
+            });
+        // A record of an earlier scan, which every scan drops.
+        CORB600JsonArray records;
+        records.push_back(std::make_unique<CORB600Json>());
+        CRecordingSink sink;
+        EXPECT_EQ(scan.Scan(strScanned, records, sink), c.result);
+
+        std::vector<std::string> outcomes, texts;
+        for (const CORB600ScanEntry& e : sink.m_entries)
+            outcomes.push_back(OutcomeText(e));
+        for (const auto& r : records) {
+            texts.push_back(RecordText(*r));
+            EXPECT_EQ(r->m_nFileSize, lengths[r->m_strFileName.str()]) << RecordText(*r);
+        }
+        EXPECT_EQ(Sorted(outcomes), c.outcomes);
+        EXPECT_EQ(Sorted(sink.m_messages), c.messages);
+        EXPECT_EQ(Sorted(texts), c.records);
+        EXPECT_EQ(sink.m_nSteps, static_cast<int>(sink.m_entries.size()));
+        std::sort(allocations.begin(), allocations.end());
+        EXPECT_EQ(allocations, c.allocations);
+        for (const auto& raw : c.rawFiles)
+            EXPECT_EQ(FindRawFile(strScanned, raw.first.c_str(), tree->Fs()),
+                      raw.second.empty() ? CString() : tree->Path(raw.second))
+                << raw.first;
+        tree->CheckScan(strScanned);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderScan, FolderScanOn,
+                         testing::Combine(testing::Values(FileSystem::Fake, FileSystem::Disk),
+                                          testing::ValuesIn(kScanCases)),
+                         [](const testing::TestParamInfo<std::tuple<FileSystem, ScanCase>>& info) {
+                             return std::string(std::get<0>(info.param) == FileSystem::Fake
+                                                    ? "Fake_"
+                                                    : "Disk_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Only the in-memory listing has a known order.
+TEST(FolderScan, RecordsAndEntriesFollowTheListingOrder)
 {
     CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\c.orb6", MEAS);
-    fs.Add("D:\\DATA\\bad.orb6", "{not json");
-    fs.Add("D:\\DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})");
-    CFakeFileSystem::File locked;
-    locked.text = MEAS;
-    locked.nLength = locked.text.size();
-    locked.bLocked = true;
-    fs.Add("D:\\DATA\\locked.orb6", locked);
-    CFakeFileSystem::File dir;
-    dir.bDirectory = true;
-    fs.Add("D:\\DATA\\folder.orb6", dir);
-    fs.Add("D:\\DATA\\nocolumns.orb6", R"({"Header":{}})");
-    fs.Add("D:\\DATA\\notes.txt", MEAS);
-    fs.Add("D:\\DATA\\sub\\deeper.orb6", MEAS);
-
+    fs.Add("D:\\DATA\\z.orb6", MEAS);
+    fs.Add("D:\\DATA\\m.orb6", "[]");
+    fs.Add("D:\\DATA\\a.orb6", MEAS);
     CORB600JsonArray records;
     CRecordingSink sink;
-    EXPECT_EQ(CORB600FolderScan(fs).Scan("D:\\DATA\\", records, sink), ZrListResult::Listed);
-
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"c.orb6", "a.orb6"}));
-    EXPECT_EQ(records[1]->m_strSerialNum, "S-a");
-    EXPECT_EQ(records[1]->m_nFileSize,
-              std::string(R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})").size());
-    EXPECT_EQ(sink.m_messages, std::vector<std::string>{"Parse error"});
-    EXPECT_EQ(sink.m_nSteps, 6);
-    std::vector<ORB600ScanOutcome> outcomes;
-    for (const auto& e : sink.m_entries)
-        outcomes.push_back(e.outcome);
-    EXPECT_EQ(outcomes, (std::vector<ORB600ScanOutcome>{
-                            ORB600ScanOutcome::Accepted, ORB600ScanOutcome::ParseError,
-                            ORB600ScanOutcome::Accepted, ORB600ScanOutcome::OpenFailed,
-                            ORB600ScanOutcome::OpenFailed, ORB600ScanOutcome::NotMeasurement}));
-    EXPECT_EQ(sink.m_entries[1].parseError, rapidjson::kParseErrorObjectMissName);
-    EXPECT_EQ(sink.m_entries[1].nErrorOffset, 1u);
-    for (const auto& open : fs.m_opens)
-        EXPECT_EQ(open.second, 1) << open.first;
-}
-
-TEST(FolderScan, SameFilesWithAndWithoutTrailingBackslash)
-{
-    CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\M0001.orb6", MEAS);
-    for (const char* pszFolder : {"D:\\DATA", "D:\\DATA\\"}) {
-        CORB600JsonArray records;
-        CRecordingSink sink;
-        CORB600FolderScan(fs).Scan(pszFolder, records, sink);
-        EXPECT_EQ(Names(records), std::vector<std::string>{"M0001.orb6"}) << pszFolder;
-        EXPECT_EQ(fs.m_patterns.back(), "D:\\DATA\\*.orb6") << pszFolder;
-    }
-}
-
-TEST(FolderScan, SizeLimitAndMemory)
-{
-    struct Case {
-        uint64_t nLength;
-        ORB600ScanOutcome outcome;
-        const char* pszMessage;
-        size_t nAllocated; // what the scan asked for; 0 when it asked nothing
-    } cases[] = {
-        {(1ull << 30) + 1, ORB600ScanOutcome::TooBig, "File too big (max 1GB)", 0},
-        {1ull << 32, ORB600ScanOutcome::TooBig, "File too big (max 1GB)", 0},
-        {1ull << 30, ORB600ScanOutcome::NoMemory, "File too big. Not enough memory",
-         (1u << 30) + 1},
-    };
-    for (const Case& c : cases) {
-        CFakeFileSystem fs;
-        CFakeFileSystem::File f;
-        f.nLength = c.nLength;
-        fs.Add("D:\\DATA\\huge.orb6", f);
-        size_t nAllocated = 0;
-        CORB600FolderScan scan(fs);
-        scan.SetAllocator([&](size_t n) -> char* {
-            nAllocated = n;
-            return nullptr;
-        });
-        CORB600JsonArray records;
-        CRecordingSink sink;
-        scan.Scan("D:\\DATA", records, sink);
-        EXPECT_TRUE(records.empty()) << c.nLength;
-        ASSERT_EQ(sink.m_entries.size(), 1u);
-        EXPECT_EQ(sink.m_entries[0].outcome, c.outcome) << c.nLength;
-        EXPECT_EQ(sink.m_messages, std::vector<std::string>{c.pszMessage}) << c.nLength;
-        EXPECT_EQ(nAllocated, c.nAllocated) << c.nLength;
-    }
+    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    EXPECT_EQ(Names(records), (std::vector<std::string>{"z.orb6", "a.orb6"}));
+    std::vector<std::string> outcomes;
+    for (const CORB600ScanEntry& e : sink.m_entries)
+        outcomes.push_back(OutcomeText(e));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"z.orb6 Accepted", "m.orb6 NotMeasurement",
+                                                  "a.orb6 Accepted"}));
 }
 
 // A document that does not fit in memory skips its file with the message of
@@ -261,67 +648,6 @@ TEST(FolderScan, ShortReadIsSkippedSilently)
     EXPECT_TRUE(sink.m_messages.empty());
 }
 
-TEST(FolderScan, NewScanDropsOldRecords)
-{
-    CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\M0001.orb6", MEAS);
-    fs.m_missingFolders.insert("D:\\GONE\\");
-    CORB600JsonArray records;
-    CRecordingSink sink;
-    CORB600FolderScan scan(fs);
-    scan.Scan("D:\\DATA", records, sink);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(scan.Scan("D:\\EMPTY", records, sink), ZrListResult::NoMatch);
-    EXPECT_TRUE(records.empty());
-    scan.Scan("D:\\DATA", records, sink);
-    EXPECT_EQ(scan.Scan("D:\\GONE", records, sink), ZrListResult::CannotList);
-    EXPECT_TRUE(records.empty());
-}
-
-TEST(FolderScan, OneStepPerMatchingEntry)
-{
-    CFakeFileSystem fs;
-    for (int i = 0; i < 30; ++i)
-        fs.Add("D:\\DATA\\M" + std::to_string(100 + i) + ".orb6", i % 3 ? MEAS : "[]");
-    fs.Add("D:\\DATA\\other.raw", MEAS);
-    CORB600JsonArray records;
-    CRecordingSink sink;
-    CORB600FolderScan(fs).Scan("D:\\DATA\\", records, sink);
-    EXPECT_EQ(sink.m_nSteps, 30);
-    EXPECT_EQ(records.size(), 20u);
-}
-
-TEST(FolderScan, RawStates)
-{
-    const char* const NOT_STORED =
-        R"({"MeasurementProperties":{"MeasProperties":{"TAG_STORE_RAW_53":0}},"TimeHistoryColumns":{}})";
-    CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\beside.orb6", RAW_STORED);
-    fs.Add("D:\\DATA\\beside.raw", "");
-    fs.Add("D:\\DATA\\sibling.orb6", RAW_STORED);
-    fs.Add("D:\\raw\\sibling.raw", "");
-    fs.Add("D:\\DATA\\missing.orb6", RAW_STORED);
-    fs.Add("D:\\DATA\\notstored.orb6", NOT_STORED);
-    fs.Add("D:\\DATA\\notstored.raw", "");
-    CFakeFileSystem::File dir;
-    dir.bDirectory = true;
-    fs.Add("D:\\DATA\\dirraw.orb6", RAW_STORED);
-    fs.Add("D:\\DATA\\dirraw.raw", dir);
-    CORB600JsonArray records;
-    CRecordingSink sink;
-    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
-    std::map<std::string, int> states;
-    for (const auto& r : records)
-        states[r->m_strFileName.str()] = r->m_nRawState;
-    EXPECT_EQ(states, (std::map<std::string, int>{{"beside.orb6", 1},
-                                                  {"sibling.orb6", 1},
-                                                  {"missing.orb6", 2},
-                                                  {"notstored.orb6", 0},
-                                                  {"dirraw.orb6", 2}}));
-    // Raw files are looked up, never opened.
-    EXPECT_EQ(fs.m_opens.count("D:\\DATA\\beside.raw"), 0u);
-}
-
 TEST(FindRawFile, Places)
 {
     CFakeFileSystem fs;
@@ -357,5 +683,35 @@ TEST(FindRawFile, Places)
             << c.pszFolder << " " << c.pszName;
     EXPECT_EQ(std::count(fs.m_lookups.begin(), fs.m_lookups.end(), "raw\\Root.raw"), 0);
 }
+
+#ifdef _WIN32
+// A folder named by one double-byte character whose trail byte is 0x5C.
+TEST(DiskFolder, Cp932FolderWithBackslashTrailByte)
+{
+    if (::GetACP() != 932)
+        GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 932";
+    const char* const FOLDER = "\x95\x5C"; // U+8868
+    DiskTree tree;
+    tree.Dir(FOLDER);
+    tree.Dir("raw");
+    tree.File(std::string(FOLDER) + "\\M0001.orb6", RAW_STORED, 0);
+    tree.File(std::string(FOLDER) + "\\M0001.raw", "xyz", 0);
+    tree.File(std::string(FOLDER) + "\\M0002.orb6", RAW_STORED, 0);
+    tree.File("raw\\M0002.raw", "xyz", 0);
+    CString strFolder = tree.Path(FOLDER);
+    for (const CString& s : {strFolder, strFolder + "\\"}) {
+        CORB600JsonArray records;
+        CRecordingSink sink;
+        CORB600FolderScan(ZrPlatformFileSystem()).Scan(s, records, sink);
+        std::vector<std::string> texts;
+        for (const auto& r : records)
+            texts.push_back(RecordText(*r));
+        EXPECT_EQ(Sorted(texts), (std::vector<std::string>{"M0001.orb6 raw=1", "M0002.orb6 raw=1"}))
+            << s.GetString();
+        EXPECT_EQ(FindRawFile(s, "M0001.orb6"), strFolder + "\\M0001.raw");
+        EXPECT_EQ(FindRawFile(s, "M0002.orb6"), tree.Path("raw\\M0002.raw"));
+    }
+}
+#endif
 
 } // namespace
