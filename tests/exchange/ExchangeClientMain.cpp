@@ -5,11 +5,13 @@
 //   attach <status> <slot> <attach reply> <area still open 0|1>
 //   cmd <code> <status> <last reply>
 //   detach <last reply> <slot's client tag afterwards, hex; - when never attached>
+//   box <TAB> <caption> <TAB> <text>    (a message box it showed and closed with OK)
 //
 //   exchange_client -out FILE [-i INSTANCE] [-name TEXT | -noname] [-tag HEX]
-//                   [-cmds C1,C2,...] [-rounds N] [-go EVENT] [-report]
+//                   [-cmds C1,C2,...] [-rounds N] [-ready SEMAPHORE -go EVENT] [-report]
 //
 // -report shows the message of a failed open or attach as the import does.
+// -ready is released once the client waits for -go.
 
 #include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@ struct Args {
     DWORD tag = 0x1234;
     std::vector<int> cmds;
     int rounds = 1;
+    std::string ready;
     std::string go;
     bool report = false;
 };
@@ -51,6 +55,8 @@ Args ReadArgs(int argc, char** argv)
             a.tag = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 16));
         else if (!std::strcmp(argv[i], "-rounds") && more)
             a.rounds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "-ready") && more)
+            a.ready = argv[++i];
         else if (!std::strcmp(argv[i], "-go") && more)
             a.go = argv[++i];
         else if (!std::strcmp(argv[i], "-report"))
@@ -63,6 +69,32 @@ Args ReadArgs(int argc, char** argv)
     return a;
 }
 
+FILE* g_out = nullptr;
+HHOOK g_hBoxHook = nullptr;
+
+std::string TextOf(HWND hWnd)
+{
+    char buf[512] = "";
+    ::GetWindowTextA(hWnd, buf, sizeof(buf));
+    return buf;
+}
+
+// The box is read and closed on its own thread when it is activated: no
+// other process has to watch for it.
+LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
+{
+    static std::set<HWND> handled;
+    HWND hWnd = reinterpret_cast<HWND>(wParam);
+    char cls[16] = "";
+    if (code == HCBT_ACTIVATE && hWnd && ::GetClassNameA(hWnd, cls, sizeof(cls)) &&
+        !std::strcmp(cls, "#32770") && handled.insert(hWnd).second) {
+        std::fprintf(g_out, "box\t%s\t%s\n", TextOf(hWnd).c_str(),
+                     TextOf(::GetDlgItem(hWnd, 0xFFFF)).c_str());
+        ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+    }
+    return ::CallNextHookEx(g_hBoxHook, code, wParam, lParam);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +103,8 @@ int main(int argc, char** argv)
     FILE* out = std::fopen(args.out.c_str(), "w");
     if (!out)
         return 2;
+    g_out = out;
+    g_hBoxHook = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
 
     CWinApp app("QAX4 ORB600");
     app.InitHandles(::GetModuleHandleA(nullptr));
@@ -79,6 +113,12 @@ int main(int argc, char** argv)
         HANDLE hGo = ::OpenEventA(SYNCHRONIZE, FALSE, args.go.c_str());
         if (!hGo)
             return 3;
+        if (!args.ready.empty()) {
+            HANDLE hReady = ::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, args.ready.c_str());
+            if (!hReady || !::ReleaseSemaphore(hReady, 1, nullptr))
+                return 4;
+            ::CloseHandle(hReady);
+        }
         ::WaitForSingleObject(hGo, 60000);
         ::CloseHandle(hGo);
     }
@@ -113,6 +153,7 @@ int main(int argc, char** argv)
         std::fprintf(out, "detach %d %s\n", client.m_nLastReply, tag);
         std::fflush(out);
     }
+    ::UnhookWindowsHookEx(g_hBoxHook);
     std::fclose(out);
     return 0;
 }

@@ -69,19 +69,16 @@ ClientRun ExchangeSite::RunClient(const std::string& options)
     ToolProcess client;
     if (!StartClient(client, options, outFile))
         return run;
-
-    DWORD start = ::GetTickCount();
-    while (!run.ended && ::GetTickCount() - start < kTimeout) {
-        run.ended = client.WaitForExit(100);
-        if (run.ended)
-            break;
-        if (HWND hBox = client.WaitForWindow(100)) {
-            run.boxes.push_back({WindowText(hBox), MessageBoxText(hBox)});
-            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
-            client.WaitUntilGone(hBox, kTimeout);
+    run.ended = client.WaitForExit(kTimeout);
+    for (const std::string& line : ReadLines(outFile)) {
+        if (line.compare(0, 4, "box\t") == 0) {
+            size_t tab = line.find('\t', 4);
+            run.boxes.push_back(
+                {line.substr(4, tab - 4), tab == std::string::npos ? "" : line.substr(tab + 1)});
+        } else {
+            run.lines.push_back(line);
         }
     }
-    run.lines = ReadLines(outFile);
     return run;
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ struct ShownBox {
     std::string caption;
     std::string text;
 };
+
+inline bool operator==(const ShownBox& a, const ShownBox& b)
+{
+    return a.caption == b.caption && a.text == b.text;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const ShownBox& box)
+{
+    return os << "[" << box.caption << "] " << box.text;
+}
 
 struct ClientRun {
     std::vector<std::string> lines; // what the client wrote, one step a line
@@ -42,6 +53,7 @@ public:
     HWND Host() const { return m_hHost; }
     bool WaitForHostExit();
 
+    // Runs a client to its end; it closes its message boxes itself.
     ClientRun RunClient(const std::string& options);
     // Starts a client without waiting for it; its output goes to the file.
     bool StartClient(ToolProcess& client, const std::string& options, const std::string& outFile);

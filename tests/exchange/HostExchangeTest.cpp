@@ -6,22 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 const char kNoConnection[] = "WARNING! Connection with the main application is not possible.";
 const char kAppName[] = "QAX4 ORB600";
-
-// The records of one command code.
-std::vector<HostRecord> RecordsOf(const std::vector<HostRecord>& all, int code)
-{
-    std::vector<HostRecord> r;
-    for (const HostRecord& h : all)
-        if (h.code == code)
-            r.push_back(h);
-    return r;
-}
 
 // The area of a site, seen by the test itself: it keeps the area alive after
 // the host has gone.
@@ -35,54 +26,163 @@ struct AreaView {
     BOOL open = FALSE;
 };
 
+// "code slot tag name", as the host recorded them.
+std::vector<std::string> RecordLines(const std::vector<HostRecord>& records)
+{
+    std::vector<std::string> lines;
+    for (const HostRecord& r : records) {
+        char head[48];
+        std::snprintf(head, sizeof(head), "%d %d %lX ", r.code, r.slot, r.tag);
+        lines.push_back(head + r.name);
+    }
+    return lines;
+}
+
+struct ClientCase {
+    std::string options;
+    std::vector<std::string> lines;
+    std::vector<ShownBox> boxes;
+};
+
+struct SlotAfter {
+    int slot;
+    unsigned long tag;
+    const char* clientName;
+};
+
+// One host, clients run one after the other against it.
+struct ExchangeCase {
+    const char* name;
+    std::string host;
+    void (*prepare)(ExchangeSlot* slots, HWND hHost); // may be null
+    std::vector<ClientCase> clients;
+    std::vector<std::string> records;
+    bool hostCloses;
+    std::vector<SlotAfter> slots;
+};
+
+// A slot that names the host and the slot name but is not offered.
+void NotInUse(ExchangeSlot* slots, HWND hHost)
+{
+    std::strcpy(slots[5].szSlotName, "QAORB600");
+    slots[5].hHostWnd = HandleToULong(hHost);
+}
+
+const std::vector<std::string> kAttachDetach4 = {"open 1", "attach 0 4 0 1", "detach 0 0"};
+const std::vector<std::string> kDeclined = {"open 1", "attach 253 -1 0 0", "detach 0 -"};
+
+const ExchangeCase kCases[] = {
+    {"OneFittingSlotIsTakenWhateverTheInstance",
+     "-slot 4,QAORB600,Only",
+     nullptr,
+     {{"-i -1", kAttachDetach4, {}}, {"-i 0", kAttachDetach4, {}}, {"-i 7", kAttachDetach4, {}}},
+     {"5 4 1234 exchange_client", "4 4 1234 exchange_client", "5 4 1234 exchange_client",
+      "4 4 1234 exchange_client", "5 4 1234 exchange_client", "4 4 1234 exchange_client"},
+     false,
+     {{4, 0, "exchange_client"}}},
+    // Declined (or past the list): the area is closed and nothing is sent.
+    {"SeveralFittingSlotsAskTheHostInstance",
+     "-slot 2,QAORB600,First -slot 9,QAORB600,Second",
+     nullptr,
+     {{"-report -i -1", kDeclined, {}},
+      {"-report -i 2", kDeclined, {}},
+      {"-report -i 1", {"open 1", "attach 0 9 0 1", "detach 0 0"}, {}},
+      {"-report -i 0", {"open 1", "attach 0 2 0 1", "detach 0 0"}, {}}},
+     {"5 9 1234 exchange_client", "4 9 1234 exchange_client", "5 2 1234 exchange_client",
+      "4 2 1234 exchange_client"},
+     false,
+     {{2, 0, "exchange_client"}, {9, 0, "exchange_client"}}},
+    // A slot of a window that has gone, a name in other letter case, a longer
+    // name, a named slot the host does not offer, and one not in use.
+    {"NoFittingSlotGives254AndClosesTheArea",
+     "-deadslot 0,QAORB600,Dead -slot 1,qaorb600,Case -slot 2,QAORB6000,Longer -slot 3,Other,Other",
+     NotInUse,
+     {{"-report -i 0", {"open 1", "attach 254 -1 0 0", "detach 0 -"}, {{kAppName, kNoConnection}}}},
+     {},
+     false,
+     {}},
+    // Were the dead or the case-different slot taken for a fit, there would
+    // be several candidates and -i -1 would decline.
+    {"UnfitSlotsAreSkippedAndSlot31IsFound",
+     "-deadslot 0,QAORB600,Dead -slot 1,qaorb600,Case -slot 31,QAORB600,Last",
+     nullptr,
+     {{"-i -1", {"open 1", "attach 0 31 0 1", "detach 0 0"}, {}}},
+     {"5 31 1234 exchange_client", "4 31 1234 exchange_client"},
+     false,
+     {}},
+    // The tag is cleared only after the detach command has returned.
+    {"RefusedAttachIsReportedThenDetached",
+     "-slot 6,QAORB600,Refusing -reply 5=0x507",
+     nullptr,
+     {{"-report -tag ABC -name Refused",
+       {"open 1", "attach 7 6 5 1", "detach 0 0"},
+       {{kAppName, "WARNING! Main application error: No time data."}}}},
+     {"5 6 ABC Refused", "4 6 ABC Refused"},
+     false,
+     {{6, 0, "Refused"}}},
+    {"RepliesAreReadAsStatusAndSignedValue",
+     "-reply 26=0x300 -reply 2=0x102 -reply 27=-256 -reply 22=0xFFFFFF0D",
+     nullptr,
+     {{"-cmds 26,2,27,22",
+       {"open 1", "attach 0 0 0 1", "cmd 26 0 3", "cmd 2 2 1", "cmd 27 0 -1", "cmd 22 13 -1",
+        "detach 0 0"},
+       {}}},
+     {"5 0 1234 exchange_client", "26 0 1234 exchange_client", "2 0 1234 exchange_client",
+      "27 0 1234 exchange_client", "22 0 1234 exchange_client", "4 0 1234 exchange_client"},
+     false,
+     {}},
+    // The reply of the closing command still arrives; after it nothing is
+    // sent, the last reply is 0 and the tag is cleared all the same.
+    {"HostWindowGoneBetweenCommands",
+     "-slot 3,QAORB600,Closing -close 26 -reply 26=0x400",
+     nullptr,
+     {{"-cmds 26,2", {"open 1", "attach 0 3 0 1", "cmd 26 0 4", "cmd 2 255 0", "detach 0 0"}, {}}},
+     {"5 3 1234 exchange_client", "26 3 1234 exchange_client"},
+     true,
+     {{3, 0, "exchange_client"}}},
+};
+
+void PrintTo(const ExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostExchangeRun : public testing::TestWithParam<ExchangeCase> {};
+
 } // namespace
 
-TEST(HostExchange, OneFittingSlotIsTakenWhateverTheInstance)
+TEST_P(HostExchangeRun, ClientStepsAndHostRecords)
 {
+    const ExchangeCase& c = GetParam();
     ExchangeSite site;
-    ASSERT_TRUE(site.StartHost("-slot 4,QAORB600,Only"));
-    for (const char* instance : {"-1", "0", "7"}) {
-        SCOPED_TRACE(instance);
-        ClientRun run = site.RunClient(std::string("-i ") + instance);
+    ASSERT_TRUE(site.StartHost(c.host));
+    AreaView view(site);
+    ASSERT_TRUE(view.open);
+    if (c.prepare)
+        c.prepare(view.area.m_pSlots, site.Host());
+
+    for (const ClientCase& client : c.clients) {
+        SCOPED_TRACE(client.options);
+        ClientRun run = site.RunClient(client.options);
         ASSERT_TRUE(run.ended);
-        EXPECT_EQ((std::vector<std::string>{"open 1", "attach 0 4 0 1", "detach 0 0"}), run.lines);
+        EXPECT_EQ(client.lines, run.lines);
+        EXPECT_EQ(client.boxes, run.boxes);
     }
-    std::vector<HostRecord> records = site.ReadRecord();
-    ASSERT_EQ(6u, records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        EXPECT_EQ(i % 2 ? HOSTCMD_DETACH : HOSTCMD_ATTACH, records[i].code);
-        EXPECT_EQ(4, records[i].slot);
-        EXPECT_EQ(0x1234ul, records[i].tag);
-        EXPECT_EQ("exchange_client", records[i].name);
+    if (c.hostCloses) {
+        EXPECT_TRUE(site.WaitForHostExit());
+    }
+    EXPECT_EQ(c.records, RecordLines(site.ReadRecord()));
+    for (const SlotAfter& s : c.slots) {
+        SCOPED_TRACE(s.slot);
+        EXPECT_EQ(s.tag, view.Slot(s.slot).nClientTag);
+        EXPECT_STREQ(s.clientName, view.Slot(s.slot).szClientName);
     }
 }
 
-TEST(HostExchange, SeveralFittingSlotsAskTheHostInstance)
-{
-    ExchangeSite site;
-    ASSERT_TRUE(site.StartHost("-slot 2,QAORB600,First -slot 9,QAORB600,Second"));
-    struct Case {
-        const char* instance;
-        const char* attach;
-    } cases[] = {
-        {"-1", "attach 253 -1 0 0"}, // declined: area closed, nothing sent
-        {"2", "attach 253 -1 0 0"},  // past the list counts as declined
-        {"1", "attach 0 9 0 1"},
-        {"0", "attach 0 2 0 1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.instance);
-        ClientRun run = site.RunClient(std::string("-report -i ") + c.instance);
-        ASSERT_TRUE(run.ended);
-        ASSERT_EQ(3u, run.lines.size());
-        EXPECT_EQ(c.attach, run.lines[1]);
-        EXPECT_TRUE(run.boxes.empty()) << run.boxes[0].text;
-    }
-    std::vector<HostRecord> attaches = RecordsOf(site.ReadRecord(), HOSTCMD_ATTACH);
-    ASSERT_EQ(2u, attaches.size());
-    EXPECT_EQ(9, attaches[0].slot);
-    EXPECT_EQ(2, attaches[1].slot);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, HostExchangeRun, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ExchangeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(HostExchange, NoAreaGives254WithTheConnectionMessage)
 {
@@ -94,105 +194,8 @@ TEST(HostExchange, NoAreaGives254WithTheConnectionMessage)
     ClientRun run = site.RunClient("-report");
     ASSERT_TRUE(run.ended);
     EXPECT_EQ((std::vector<std::string>{"open 0"}), run.lines);
-    ASSERT_EQ(1u, run.boxes.size());
-    EXPECT_EQ(kAppName, run.boxes[0].caption);
-    EXPECT_EQ(kNoConnection, run.boxes[0].text);
+    EXPECT_EQ((std::vector<ShownBox>{{kAppName, kNoConnection}}), run.boxes);
     EXPECT_TRUE(elsewhere.ReadRecord().empty());
-}
-
-TEST(HostExchange, NoFittingSlotGives254AndClosesTheArea)
-{
-    ExchangeSite site;
-    // A slot of a window that has gone, a name in other letter case, a longer
-    // name, and a named slot the host does not offer.
-    ASSERT_TRUE(site.StartHost("-deadslot 0,QAORB600,Dead -slot 1,qaorb600,Case "
-                               "-slot 2,QAORB6000,Longer -slot 3,Other,Other"));
-    AreaView view(site);
-    ASSERT_TRUE(view.open);
-    std::strcpy(view.area.m_pSlots[5].szSlotName, "QAORB600"); // nInUse stays 0
-    view.area.m_pSlots[5].hHostWnd = HandleToULong(site.Host());
-
-    ClientRun run = site.RunClient("-report -i 0");
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ((std::vector<std::string>{"open 1", "attach 254 -1 0 0", "detach 0 -"}), run.lines);
-    ASSERT_EQ(1u, run.boxes.size());
-    EXPECT_EQ(kNoConnection, run.boxes[0].text);
-    EXPECT_TRUE(site.ReadRecord().empty());
-}
-
-TEST(HostExchange, UnfitSlotsAreSkippedAndSlot31IsFound)
-{
-    ExchangeSite site;
-    // Were the dead or the case-different slot taken for a fit, there would
-    // be several candidates and -i -1 would decline.
-    ASSERT_TRUE(site.StartHost("-deadslot 0,QAORB600,Dead -slot 1,qaorb600,Case "
-                               "-slot 31,QAORB600,Last"));
-    ClientRun run = site.RunClient("-i -1");
-    ASSERT_EQ(3u, run.lines.size());
-    EXPECT_EQ("attach 0 31 0 1", run.lines[1]);
-}
-
-TEST(HostExchange, RefusedAttachIsReportedThenDetached)
-{
-    ExchangeSite site;
-    ASSERT_TRUE(site.StartHost("-slot 6,QAORB600,Refusing -reply 5=0x507"));
-    AreaView view(site);
-    ASSERT_TRUE(view.open);
-
-    ClientRun run = site.RunClient("-report -tag ABC -name Refused");
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ((std::vector<std::string>{"open 1", "attach 7 6 5 1", "detach 0 0"}), run.lines);
-    ASSERT_EQ(1u, run.boxes.size());
-    EXPECT_EQ("WARNING! Main application error: No time data.", run.boxes[0].text);
-
-    std::vector<HostRecord> records = site.ReadRecord();
-    ASSERT_EQ(2u, records.size());
-    EXPECT_EQ(HOSTCMD_ATTACH, records[0].code);
-    EXPECT_EQ(HOSTCMD_DETACH, records[1].code);
-    // The tag is cleared only after the detach command has returned.
-    EXPECT_EQ(0xABCul, records[1].tag);
-    EXPECT_EQ(0u, view.Slot(6).nClientTag);
-    EXPECT_STREQ("Refused", view.Slot(6).szClientName);
-}
-
-TEST(HostExchange, RepliesAreReadAsStatusAndSignedValue)
-{
-    ExchangeSite site;
-    ASSERT_TRUE(
-        site.StartHost("-reply 26=0x300 -reply 2=0x102 -reply 27=-256 -reply 22=0xFFFFFF0D"));
-    ClientRun run = site.RunClient("-cmds 26,2,27,22");
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ((std::vector<std::string>{"open 1", "attach 0 0 0 1", "cmd 26 0 3", "cmd 2 2 1",
-                                        "cmd 27 0 -1", "cmd 22 13 -1", "detach 0 0"}),
-              run.lines);
-    std::vector<HostRecord> records = site.ReadRecord();
-    ASSERT_EQ(6u, records.size());
-    const int order[] = {5, 26, 2, 27, 22, 4};
-    for (size_t i = 0; i < records.size(); ++i) {
-        EXPECT_EQ(order[i], records[i].code);
-        EXPECT_EQ(0, records[i].slot);
-    }
-}
-
-TEST(HostExchange, HostWindowGoneBetweenCommands)
-{
-    ExchangeSite site;
-    ASSERT_TRUE(site.StartHost("-slot 3,QAORB600,Closing -close 26 -reply 26=0x400"));
-    AreaView view(site);
-    ASSERT_TRUE(view.open);
-
-    ClientRun run = site.RunClient("-cmds 26,2");
-    ASSERT_TRUE(run.ended);
-    // The reply of the closing command still arrives; after it nothing is
-    // sent, the last reply is 0 and the tag is cleared all the same.
-    EXPECT_EQ((std::vector<std::string>{"open 1", "attach 0 3 0 1", "cmd 26 0 4", "cmd 2 255 0",
-                                        "detach 0 0"}),
-              run.lines);
-    EXPECT_TRUE(site.WaitForHostExit());
-    std::vector<HostRecord> records = site.ReadRecord();
-    ASSERT_EQ(2u, records.size());
-    EXPECT_EQ(HOSTCMD_FILE_FIRST, records[1].code);
-    EXPECT_EQ(0u, view.Slot(3).nClientTag);
 }
 
 TEST(HostExchange, LongClientNameIsCutTo31Bytes)
@@ -230,22 +233,29 @@ TEST(HostExchange, TwoClientsAttachAtTheSameTime)
     AreaView view(site);
     ASSERT_TRUE(view.open);
 
-    char goName[64];
+    char goName[64], readyName[64];
     std::snprintf(goName, sizeof(goName), "orbtest-go-%lu",
+                  static_cast<unsigned long>(::GetCurrentProcessId()));
+    std::snprintf(readyName, sizeof(readyName), "orbtest-ready-%lu",
                   static_cast<unsigned long>(::GetCurrentProcessId()));
     HANDLE hGo = ::CreateEventA(nullptr, TRUE, FALSE, goName);
     ASSERT_NE(nullptr, hGo);
+    HANDLE hReady = ::CreateSemaphoreA(nullptr, 0, 2, readyName);
+    ASSERT_NE(nullptr, hReady);
     const int kRounds = 1000;
-    const std::string common =
-        std::string("-cmds 26,22 -rounds ") + std::to_string(kRounds) + " -go " + goName;
+    const std::string common = std::string("-cmds 26,22 -rounds ") + std::to_string(kRounds) +
+                               " -ready " + readyName + " -go " + goName;
     ToolProcess a, b;
     std::string outA = site.Folder() + "a.txt", outB = site.Folder() + "b.txt";
     ASSERT_TRUE(site.StartClient(a, common + " -i 0 -tag A1 -name ClientA", outA));
     ASSERT_TRUE(site.StartClient(b, common + " -i 1 -tag B2 -name ClientB", outB));
-    PumpMessages(300);
+    // Both wait for the start signal, so that their rounds overlap.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(hReady, 60000));
     ::SetEvent(hGo);
     EXPECT_TRUE(a.WaitForExit(120000));
     EXPECT_TRUE(b.WaitForExit(120000));
+    ::CloseHandle(hReady);
     ::CloseHandle(hGo);
 
     const struct {
