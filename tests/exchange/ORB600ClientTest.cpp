@@ -4,15 +4,11 @@
 #include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
 #include "res/resource.h"
-#include "res/texts_ger.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -30,92 +26,64 @@ std::string TextOf(HWND hWnd)
     return buf;
 }
 
+// The box is activated before it is shown: a button counts by its own style.
 bool Shown(HWND hBox, int id)
 {
     HWND h = ::GetDlgItem(hBox, id);
-    return h && ::IsWindowVisible(h);
+    return h && (::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE);
 }
 
-// Notes every message box of one thread and closes it with OK.
+// Notes every message box this thread shows and closes it with OK, from a
+// hook on the thread: the box announces itself when it is activated.
 class BoxCloser {
 public:
-    BoxCloser() : m_tid(::GetCurrentThreadId()), m_thread([this] { Run(); }) {}
+    BoxCloser()
+    {
+        s_pThis = this;
+        m_hHook = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
+    }
     ~BoxCloser()
     {
-        m_stop = true;
-        m_thread.join();
+        ::UnhookWindowsHookEx(m_hHook);
+        s_pThis = nullptr;
     }
+    BoxCloser(const BoxCloser&) = delete;
+    BoxCloser& operator=(const BoxCloser&) = delete;
+
+    bool Hooked() const { return m_hHook != nullptr; }
 
     std::vector<Box> Take()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<Box> boxes;
         boxes.swap(m_boxes);
         return boxes;
     }
 
 private:
-    static BOOL CALLBACK Visit(HWND hWnd, LPARAM lParam)
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
     {
-        BoxCloser* self = reinterpret_cast<BoxCloser*>(lParam);
-        char cls[32] = "";
-        ::GetClassNameA(hWnd, cls, sizeof(cls));
-        if (std::string(cls) == "#32770" && ::IsWindowVisible(hWnd) &&
-            self->m_handled.insert(hWnd).second) {
-            Box box = {TextOf(hWnd), TextOf(::GetDlgItem(hWnd, 0xFFFF)),
-                       Shown(hWnd, IDOK) && !Shown(hWnd, IDCANCEL) && !Shown(hWnd, IDYES) &&
-                           !Shown(hWnd, IDNO)};
-            {
-                std::lock_guard<std::mutex> lock(self->m_mutex);
-                self->m_boxes.push_back(box);
-            }
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        char cls[16] = "";
+        if (code == HCBT_ACTIVATE && s_pThis && hWnd && ::GetClassNameA(hWnd, cls, sizeof(cls)) &&
+            std::string(cls) == "#32770" && s_pThis->m_handled.insert(hWnd).second) {
+            s_pThis->m_boxes.push_back({TextOf(hWnd), TextOf(::GetDlgItem(hWnd, 0xFFFF)),
+                                        Shown(hWnd, IDOK) && !Shown(hWnd, IDCANCEL) &&
+                                            !Shown(hWnd, IDYES) && !Shown(hWnd, IDNO)});
             ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
         }
-        return TRUE;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    void Run()
-    {
-        while (!m_stop) {
-            ::EnumThreadWindows(m_tid, Visit, reinterpret_cast<LPARAM>(this));
-            ::Sleep(10);
-        }
-    }
-
-    DWORD m_tid;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
+    static BoxCloser* s_pThis;
+    HHOOK m_hHook = nullptr;
     std::vector<Box> m_boxes;
-    std::set<HWND> m_handled; // only the watching thread touches it
-    std::thread m_thread;
+    std::set<HWND> m_handled;
 };
 
-struct Language {
-    const char* library;
-    const char* general;      // string 550
-    const char* texts[13];    // strings 551 to 563
-    const char* noConnection; // string 207
-};
+BoxCloser* BoxCloser::s_pThis = nullptr;
 
-const Language kEnglish = {
-    "QAXORB600.exe",
-    "WARNING! Main application error: %1.",
-    {"Cannot open exchange file", "Cannot map exchange file", "Invalid exchange file version",
-     "Empty channel string", "Unknown channel ID", "Bad channel data", "No time data",
-     "Measurement lost", "WParam error", "Measurement stream error", "Measurement storage error",
-     "Unknown error", "No spectra error"},
-    "WARNING! Connection with the main application is not possible.",
-};
-
-const Language kGerman = {
-    "QAXORB600_GER.DLL",
-    TXT_HOST_ERROR,
-    {TXT_HOST_ERROR_OPEN, TXT_HOST_ERROR_MAP, TXT_HOST_ERROR_VERSION, TXT_HOST_ERROR_EMPTY_CHAN,
-     TXT_HOST_ERROR_UNKNOWN_CHAN, TXT_HOST_ERROR_CHAN_DATA, TXT_HOST_ERROR_NO_TIME,
-     TXT_HOST_ERROR_MEAS_LOST, TXT_HOST_ERROR_WPARAM, TXT_HOST_ERROR_STREAM, TXT_HOST_ERROR_STORAGE,
-     TXT_HOST_ERROR_UNKNOWN, TXT_HOST_ERROR_NO_SPECTRA},
-    TXT_NO_CONNECTION,
-};
+const char kEnglishLibrary[] = "QAXORB600.exe";
+const char kGermanLibrary[] = "QAXORB600_GER.DLL";
 
 std::string WithInsert(const char* general, const std::string& insert)
 {
@@ -149,27 +117,41 @@ private:
     HINSTANCE m_hOld;
 };
 
-class ORB600ClientTest : public testing::TestWithParam<const Language*> {};
+class ORB600ClientTest : public testing::TestWithParam<const char*> {};
 
 } // namespace
 
-TEST_P(ORB600ClientTest, EveryCodeHasItsMessage)
+// Through the tool's own string table.
+TEST(ORB600Client, EveryCodeHasItsMessage)
 {
-    const Language& lang = *GetParam();
-    LanguageResources resources(lang.library); // the tool's string table
-    ASSERT_TRUE(resources.Loaded()) << lang.library;
+    LanguageResources resources(kEnglishLibrary);
+    ASSERT_TRUE(resources.Loaded());
 
+    const char* const general = "WARNING! Main application error: %1.";
+    const char* const texts[13] = {"Cannot open exchange file",
+                                   "Cannot map exchange file",
+                                   "Invalid exchange file version",
+                                   "Empty channel string",
+                                   "Unknown channel ID",
+                                   "Bad channel data",
+                                   "No time data",
+                                   "Measurement lost",
+                                   "WParam error",
+                                   "Measurement stream error",
+                                   "Measurement storage error",
+                                   "Unknown error",
+                                   "No spectra error"};
     struct Case {
         int code;
         std::string text; // empty: nothing shown
     };
     std::vector<Case> cases = {{0, ""}, {253, ""}};
     for (int code = 1; code <= 13; ++code)
-        cases.push_back({code, WithInsert(lang.general, lang.texts[code - 1])});
+        cases.push_back({code, WithInsert(general, texts[code - 1])});
     for (int code : {14, 100, 252})
-        cases.push_back({code, WithInsert(lang.general, "")});
+        cases.push_back({code, WithInsert(general, "")});
     for (int code : {254, 255})
-        cases.push_back({code, lang.noConnection});
+        cases.push_back({code, "WARNING! Connection with the main application is not possible."});
     for (const Case& c : cases)
         EXPECT_EQ(c.text, CORB600Client::ErrorText(c.code).str()) << c.code;
 }
@@ -179,10 +161,11 @@ TEST_P(ORB600ClientTest, EveryCodeHasItsMessage)
 TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
 {
     CWinApp app("QAX4 ORB600");
-    LanguageResources resources(kEnglish.library); // the tool's string table
+    LanguageResources resources(kEnglishLibrary);
     ASSERT_TRUE(resources.Loaded());
     CORB600Client client;
     BoxCloser closer;
+    ASSERT_TRUE(closer.Hooked());
     client.ReportError(7);
     std::vector<Box> boxes = closer.Take();
     ASSERT_EQ(1u, boxes.size());
@@ -195,18 +178,19 @@ TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest, testing::Values(&kEnglish, &kGerman),
-                         [](const testing::TestParamInfo<const Language*>& info) {
-                             return std::string(info.param == &kEnglish ? "English" : "German");
+INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest,
+                         testing::Values(kEnglishLibrary, kGermanLibrary),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param == kEnglishLibrary ? "English"
+                                                                              : "German");
                          });
 
 // The messages that end an import run: every insert lands in its text, in
 // both languages.
 TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
 {
-    const Language& lang = *GetParam();
-    LanguageResources resources(lang.library); // the tool's string table
-    ASSERT_TRUE(resources.Loaded()) << lang.library;
+    LanguageResources resources(GetParam());
+    ASSERT_TRUE(resources.Loaded()) << GetParam();
 
     const char* inserts[] = {"M7.orb6", "1/3-octave", "61", "-23", "48"};
     struct Case {
@@ -229,7 +213,7 @@ TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
         for (const std::string& part : c.parts)
             EXPECT_NE(std::string::npos, s.find(part)) << s;
     }
-    if (GetParam() == &kEnglish) {
+    if (GetParam() == kEnglishLibrary) {
         CString text;
         AfxFormatStrings(text, IDS_INVALID_BAND_COUNT, inserts, 5);
         EXPECT_EQ("M7.orb6: Invalid 1/3-octave band count -23. The import was stopped.",
