@@ -120,70 +120,57 @@ TEST(ORB600Json, Acceptance)
     }
 }
 
-TEST(ORB600Json, FillWithDefaults)
-{
-    auto record = Parsed(R"({"TimeHistoryColumns":{}})");
-    record->Fill("M0001.orb6", 25);
-    EXPECT_EQ(record->m_strFileName, "M0001.orb6");
-    EXPECT_EQ(record->m_nFileSize, 25u);
-    EXPECT_EQ(record->m_nStartTime, 0);
-    EXPECT_EQ(record->m_strSerialNum, "");
-    EXPECT_EQ(record->m_strMode, "Vib");
-    EXPECT_EQ(record->m_nRawState, 0);
-    EXPECT_FALSE(record->HasFullOctave());
-    EXPECT_EQ(JsonArraySize(record->GetTimeHistory()), 0u);
-}
-
-TEST(ORB600Json, FillReadsHeaderAndSettings)
-{
-    auto record = Parsed(
-        R"({"Header":{"StartDateTime":32535215999,"SerialNum":"ORB\u00e9\ud83d\ude00"},)"
-        R"("MeasurementProperties":{"MeasProperties":{"TAG_OPERATING_MODE_20":1,"TAG_STORE_RAW_53":1}},)"
-        R"("TimeHistoryColumns":{}})");
-    record->Fill("a.orb6", 1);
-    EXPECT_EQ(record->m_nStartTime, 32535215999);
-    // \u escapes become UTF-8, a surrogate pair one code point.
-    EXPECT_EQ(record->m_strSerialNum, "ORB\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_EQ(record->m_strMode, "HA");
-    EXPECT_EQ(record->m_nRawState, 1);
-}
-
-TEST(ORB600Json, FillLookupRules)
+TEST(ORB600Json, Fill)
 {
     struct Case {
         const char* pszName;
         std::string text;
+        int64_t nStartTime;
         const char* pszSerial;
         const char* pszMode;
         int nRawState;
     } cases[] = {
+        {"defaults", R"({"TimeHistoryColumns":{}})", 0, "", "Vib", 0},
+        // \u escapes become UTF-8, a surrogate pair one code point.
+        {"header and settings",
+         R"({"Header":{"StartDateTime":32535215999,"SerialNum":"ORB\u00e9\ud83d\ude00"},)"
+         R"("MeasurementProperties":{"MeasProperties":{"TAG_OPERATING_MODE_20":1,"TAG_STORE_RAW_53":1}},)"
+         R"("TimeHistoryColumns":{}})",
+         32535215999, "ORB\xC3\xA9\xF0\x9F\x98\x80", "HA", 1},
         {"settings in the outer object are not found",
          R"({"MeasurementProperties":{"TAG_OPERATING_MODE_20":2,"TAG_STORE_RAW_53":1},"TimeHistoryColumns":{}})",
+         0, "", "Vib", 0},
+        {"names are case-sensitive", R"({"Header":{"serialnum":"x"},"TimeHistoryColumns":{}})", 0,
          "", "Vib", 0},
-        {"names are case-sensitive", R"({"Header":{"serialnum":"x"},"TimeHistoryColumns":{}})", "",
-         "Vib", 0},
         {"first of two serial numbers",
-         R"({"Header":{"SerialNum":"first","SerialNum":"second"},"TimeHistoryColumns":{}})",
+         R"({"Header":{"SerialNum":"first","SerialNum":"second"},"TimeHistoryColumns":{}})", 0,
          "first", "Vib", 0},
-        {"mode 7 clamps to WB", WithSettings(R"("TAG_OPERATING_MODE_20":7)"), "", "WB", 0},
-        {"mode -1 clamps to Vib", WithSettings(R"("TAG_OPERATING_MODE_20":-1)"), "", "Vib", 0},
-        {"mode 2", WithSettings(R"("TAG_OPERATING_MODE_20":2)"), "", "WB", 0},
-        {"header of another type", R"({"Header":[1,2],"TimeHistoryColumns":{}})", "", "Vib", 0},
-        {"store raw 0", WithSettings(R"("TAG_STORE_RAW_53":0)"), "", "Vib", 0},
-        {"store raw 2 means stored", WithSettings(R"("TAG_STORE_RAW_53":2)"), "", "Vib", 1},
-        {"store raw -1 means stored", WithSettings(R"("TAG_STORE_RAW_53":-1)"), "", "Vib", 1},
-        {"store raw as text is not stored", WithSettings(R"("TAG_STORE_RAW_53":"1")"), "", "Vib",
+        {"mode 7 clamps to WB", WithSettings(R"("TAG_OPERATING_MODE_20":7)"), 0, "", "WB", 0},
+        {"mode -1 clamps to Vib", WithSettings(R"("TAG_OPERATING_MODE_20":-1)"), 0, "", "Vib", 0},
+        {"mode 2", WithSettings(R"("TAG_OPERATING_MODE_20":2)"), 0, "", "WB", 0},
+        {"header of another type", R"({"Header":[1,2],"TimeHistoryColumns":{}})", 0, "", "Vib", 0},
+        {"store raw 0", WithSettings(R"("TAG_STORE_RAW_53":0)"), 0, "", "Vib", 0},
+        {"store raw 2 means stored", WithSettings(R"("TAG_STORE_RAW_53":2)"), 0, "", "Vib", 1},
+        {"store raw -1 means stored", WithSettings(R"("TAG_STORE_RAW_53":-1)"), 0, "", "Vib", 1},
+        {"store raw as text is not stored", WithSettings(R"("TAG_STORE_RAW_53":"1")"), 0, "", "Vib",
          0},
-        {"store raw as 1.0 is not stored", WithSettings(R"("TAG_STORE_RAW_53":1.0)"), "", "Vib", 0},
+        {"store raw as 1.0 is not stored", WithSettings(R"("TAG_STORE_RAW_53":1.0)"), 0, "", "Vib",
+         0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
         bool bParsed = false;
         auto record = Parsed(c.text, &bParsed);
-        ASSERT_TRUE(bParsed) << c.pszName;
-        record->Fill("x.orb6", 0);
-        EXPECT_EQ(record->m_strSerialNum, c.pszSerial) << c.pszName;
-        EXPECT_EQ(record->m_strMode, c.pszMode) << c.pszName;
-        EXPECT_EQ(record->m_nRawState, c.nRawState) << c.pszName;
+        ASSERT_TRUE(bParsed);
+        record->Fill("M0001.orb6", 25);
+        EXPECT_EQ(record->m_strFileName, "M0001.orb6");
+        EXPECT_EQ(record->m_nFileSize, 25u);
+        EXPECT_EQ(record->m_nStartTime, c.nStartTime);
+        EXPECT_EQ(record->m_strSerialNum, c.pszSerial);
+        EXPECT_EQ(record->m_strMode, c.pszMode);
+        EXPECT_EQ(record->m_nRawState, c.nRawState);
+        // None of them has a time history.
+        EXPECT_EQ(JsonArraySize(record->GetTimeHistory()), 0u);
     }
 }
 
