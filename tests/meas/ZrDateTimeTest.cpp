@@ -6,44 +6,41 @@
 #include <ctime>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
-TEST(ZrDateTime, DatePictureFilter)
+TEST(ZrDateTime, PictureFilters)
 {
+    const auto date = [](const CString& s) { return FilterDatePicture(s); };
+    const auto time = [](const CString& s) { return FilterTimePicture(s); };
     struct Case {
+        CString (*filter)(const CString&);
         const char* pszIn;
         const char* pszOut;
     } cases[] = {
-        {"ddd dd.MM.yyyy", "dd.MM.yyyy"},
-        {"dddd, d. MMMM yyyy", "d. MMMM yyyy"},
-        {"yyyy-MM-dd", "yyyy-MM-dd"},
-        {"dd/MM/yyyy gg", "dd/MM/yyyy"},
-        {"M/d/yyyy", "M/d/yyyy"},
-        {"gg yyyy/MM/dd", "yyyy/MM/dd"},
-        {"yy.MM.dd.", "yy.MM.dd"},
-        {"'Day' dddd", "'Day"}, // quotes are literals like any other
-        {"dddd", ""},
-        {"", ""},
-        {"- / .", ""},
+        {date, "ddd dd.MM.yyyy", "dd.MM.yyyy"},
+        {date, "dddd, d. MMMM yyyy", "d. MMMM yyyy"},
+        {date, "yyyy-MM-dd", "yyyy-MM-dd"},
+        {date, "dd/MM/yyyy gg", "dd/MM/yyyy"},
+        {date, "M/d/yyyy", "M/d/yyyy"},
+        {date, "gg yyyy/MM/dd", "yyyy/MM/dd"},
+        {date, "yy.MM.dd.", "yy.MM.dd"},
+        {date, "'Day' dddd", "'Day"}, // quotes are literals like any other
+        {date, "dddd", ""},
+        {date, "", ""},
+        {date, "- / .", ""},
+        {time, "HH:mm:ss", "HH:mm:ss"},
+        {time, "h:mm:ss tt", "h:mm:ss tt"},
+        {time, "HH.mm.", "HH.mm"},
+        {time, "tt h:mm ", "tt h:mm"},
+        {time, "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FilterDatePicture(c.pszIn), c.pszOut) << c.pszIn;
-}
-
-TEST(ZrDateTime, TimePictureFilter)
-{
-    struct Case {
-        const char* pszIn;
-        const char* pszOut;
-    } cases[] = {
-        {"HH:mm:ss", "HH:mm:ss"},
-        {"h:mm:ss tt", "h:mm:ss tt"},
-        {"HH.mm.", "HH.mm"},
-        {"tt h:mm ", "tt h:mm"},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FilterTimePicture(c.pszIn), c.pszOut) << c.pszIn;
+        EXPECT_EQ(c.filter(c.pszIn), c.pszOut)
+            << (c.filter == +date ? "date " : "time ") << c.pszIn;
 }
 
 // With a lead-byte test, a trail byte equal to a picture letter stays a literal.
@@ -89,56 +86,35 @@ protected:
     std::string m_strOldTz;
 };
 
-TEST_F(TimeZone, LastSecondOfTheDay)
+TEST_F(TimeZone, LocalFields)
 {
-    Set("XST5");
-    // 2011-06-16 04:59:59 UTC is 23:59:59 five hours west.
-    CZrTime t(1308200399);
-    EXPECT_EQ(t.m_nMinutes, 1439);
-    EXPECT_EQ(t.m_nMilliseconds, 59000);
-    CZrDate d(1308200399);
-    EXPECT_EQ(d.m_nDay, 15);
-}
-
-TEST_F(TimeZone, MidnightUtcWestOfGreenwichIsThePreviousDay)
-{
-    Set("XST5");
-    CZrBrokenTime bt;
-    ASSERT_TRUE(BreakDownTime(1293840000, bt)); // 2011-01-01 00:00 UTC
-    if (bt.nHour == 0)
-        GTEST_SKIP() << "the runtime does not take its time zone from TZ here";
-    CZrDate d(1293840000);
-    EXPECT_EQ(d.m_nYear, 2010);
-    EXPECT_EQ(d.m_nMonth, 12);
-    EXPECT_EQ(d.m_nDay, 31);
-    CZrTime t(1293840000);
-    EXPECT_EQ(t.m_nMinutes, 19 * 60);
-    EXPECT_EQ(t.m_nMilliseconds, 0);
-}
-
-TEST_F(TimeZone, UtcFields)
-{
-    Set("UTC0");
     struct Case {
+        const char* pszTz;
         int64_t nTime;
         int nYear, nMonth, nDay, nMinutes, nMs;
     } cases[] = {
-        {0, 1970, 1, 1, 0, 0},
-        {1300000000, 2011, 3, 13, 7 * 60 + 6, 40000},
-        {951825600, 2000, 2, 29, 12 * 60, 0},
-        {32535215999, 3000, 12, 31, 1439, 59000},
+        // 2011-06-16 04:59:59 UTC is 23:59:59 five hours west.
+        {"XST5", 1308200399, 2011, 6, 15, 1439, 59000},
+        // Midnight UTC west of Greenwich is the previous day.
+        {"XST5", 1293840000, 2010, 12, 31, 19 * 60, 0},
+        {"UTC0", 0, 1970, 1, 1, 0, 0},
+        {"UTC0", 1300000000, 2011, 3, 13, 7 * 60 + 6, 40000},
+        {"UTC0", 951825600, 2000, 2, 29, 12 * 60, 0},
+        {"UTC0", 32535215999, 3000, 12, 31, 1439, 59000},
         // Beyond the runtime's range: the default date and time.
-        {32535216000, 1900, 1, 1, 0, 0},
-        {-1, 1900, 1, 1, 0, 0},
+        {"UTC0", 32535216000, 1900, 1, 1, 0, 0},
+        {"UTC0", -1, 1900, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pszTz << " " << c.nTime);
+        Set(c.pszTz);
         CZrDate d(c.nTime);
         CZrTime t(c.nTime);
-        EXPECT_EQ(d.m_nYear, c.nYear) << c.nTime;
-        EXPECT_EQ(d.m_nMonth, c.nMonth) << c.nTime;
-        EXPECT_EQ(d.m_nDay, c.nDay) << c.nTime;
-        EXPECT_EQ(t.m_nMinutes, c.nMinutes) << c.nTime;
-        EXPECT_EQ(t.m_nMilliseconds, c.nMs) << c.nTime;
+        EXPECT_EQ(d.m_nYear, c.nYear);
+        EXPECT_EQ(d.m_nMonth, c.nMonth);
+        EXPECT_EQ(d.m_nDay, c.nDay);
+        EXPECT_EQ(t.m_nMinutes, c.nMinutes);
+        EXPECT_EQ(t.m_nMilliseconds, c.nMs);
     }
 }
 
@@ -192,23 +168,69 @@ TEST(ZrDateTime, Defaults)
 }
 
 #ifdef _WIN32
-// The user's formats come from the locale; whatever they are, the text
-// carries the date's and the time's numbers.
+// The user's date and time pictures, set for the life of the object and put
+// back afterwards.
+class UserPictures {
+public:
+    UserPictures() : m_strDate(Get(LOCALE_SSHORTDATE)), m_strTime(Get(LOCALE_STIMEFORMAT)) {}
+    ~UserPictures()
+    {
+        if (!m_strDate.empty())
+            ::SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, m_strDate.c_str());
+        if (!m_strTime.empty())
+            ::SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, m_strTime.c_str());
+    }
+    UserPictures(const UserPictures&) = delete;
+    UserPictures& operator=(const UserPictures&) = delete;
+
+    bool Saved() const { return !m_strDate.empty() && !m_strTime.empty(); }
+    static bool Set(const char* pszDate, const char* pszTime)
+    {
+        return ::SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pszDate) &&
+               ::SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, pszTime) &&
+               Get(LOCALE_SSHORTDATE) == pszDate && Get(LOCALE_STIMEFORMAT) == pszTime;
+    }
+
+private:
+    static std::string Get(LCTYPE type)
+    {
+        char buf[128] = "";
+        ::GetLocaleInfoA(::GetUserDefaultLCID(), type, buf, sizeof(buf));
+        return buf;
+    }
+
+    std::string m_strDate;
+    std::string m_strTime;
+};
+
+// Numeric pictures only, so the texts do not depend on the locale's names.
 TEST(ZrDateTime, FormatWithTheUserLocale)
 {
+    UserPictures pictures;
+    ASSERT_TRUE(pictures.Saved());
     CZrDate d;
     d.m_nYear = 2011;
     d.m_nMonth = 6;
-    d.m_nDay = 15;
-    CString s = d.Format();
-    EXPECT_NE(s.str().find("2011"), std::string::npos) << s.GetString();
-    EXPECT_NE(s.str().find("15"), std::string::npos) << s.GetString();
+    d.m_nDay = 5;
     CZrTime t;
-    t.m_nMinutes = 17 * 60 + 42;
-    t.m_nMilliseconds = 37000;
-    s = t.Format();
-    EXPECT_NE(s.str().find("42"), std::string::npos) << s.GetString();
-    EXPECT_NE(s.str().find("37"), std::string::npos) << s.GetString();
+    t.m_nMinutes = 17 * 60 + 4;
+    t.m_nMilliseconds = 7000;
+    struct Case {
+        const char* pszDatePicture;
+        const char* pszTimePicture;
+        const char* pszDate;
+        const char* pszTime;
+    } cases[] = {
+        // Weekday, era and trailing literals are left out.
+        {"ddd dd.MM.yyyy gg", "HH-mm-ss .", "05.06.2011", "17-04-07"},
+        {"yyyy/M/d", "h:m:s", "2011/6/5", "5:4:7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pszDatePicture << " / " << c.pszTimePicture);
+        ASSERT_TRUE(UserPictures::Set(c.pszDatePicture, c.pszTimePicture));
+        EXPECT_EQ(d.Format(), c.pszDate);
+        EXPECT_EQ(t.Format(), c.pszTime);
+    }
 }
 #else
 TEST(ZrDateTime, FormatOffWindowsIsIso)
