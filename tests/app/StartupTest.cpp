@@ -166,20 +166,24 @@ TEST(Startup, LanguageLibraries)
     struct Case {
         const char* name;
         int language;
-        const char* libraryAs; // the German library, copied beside the tool under this name
-        const char* warning;   // expected message box text, or null for none
+        const char* libraryAs;       // the German library, copied beside the tool under this name
+        bool libraryInCurrentFolder; // the German library, in the tool's current folder only
+        const char* warning;         // expected message box text, or null for none
         const char* caption;
         const char* browseText;
     } cases[] = {
-        {"no language", 0, nullptr, nullptr, kEnglishCaption, "&Browse..."},
-        {"negative index", -3, "QAXORB600_GER.DLL", nullptr, kEnglishCaption, "&Browse..."},
-        {"beyond the table", 9, "QAXORB600_GER.DLL", nullptr, kEnglishCaption, "&Browse..."},
-        {"Italian missing", 1, nullptr, "QAXORB600_ITA.DLL WARNING! Language DLL not found.",
+        {"no language", 0, nullptr, false, nullptr, kEnglishCaption, "&Browse..."},
+        {"negative index", -3, "QAXORB600_GER.DLL", false, nullptr, kEnglishCaption, "&Browse..."},
+        {"beyond the table", 9, "QAXORB600_GER.DLL", false, nullptr, kEnglishCaption, "&Browse..."},
+        {"Italian missing", 1, nullptr, false, "QAXORB600_ITA.DLL WARNING! Language DLL not found.",
          kEnglishCaption, "&Browse..."},
-        {"entry 6 missing", 6, nullptr, "QAXORB600 WARNING! Language DLL not found.",
+        {"entry 6 missing", 6, nullptr, false, "QAXORB600 WARNING! Language DLL not found.",
          kEnglishCaption, "&Browse..."},
-        {"German", 3, "QAXORB600_GER.DLL", nullptr, kGermanCaption, "&Durchsuchen..."},
-        {"entry 6 gets .DLL", 6, "QAXORB600.DLL", nullptr, kGermanCaption, "&Durchsuchen..."},
+        {"German", 3, "QAXORB600_GER.DLL", false, nullptr, kGermanCaption, "&Durchsuchen..."},
+        {"entry 6 gets .DLL", 6, "QAXORB600.DLL", false, nullptr, kGermanCaption,
+         "&Durchsuchen..."},
+        {"not taken from the current folder", 3, nullptr, true,
+         "QAXORB600_GER.DLL WARNING! Language DLL not found.", kEnglishCaption, "&Browse..."},
     };
     HostWindow host;
     for (const Case& c : cases) {
@@ -188,9 +192,13 @@ TEST(Startup, LanguageLibraries)
         folder.CopyFromBin(kTool);
         if (c.libraryAs)
             folder.CopyFromBin("QAXORB600_GER.DLL", c.libraryAs);
+        ScratchFolder current;
+        if (c.libraryInCurrentFolder)
+            current.CopyFromBin("QAXORB600_GER.DLL");
 
         ToolProcess tool;
-        ASSERT_TRUE(tool.Start(folder.Path() + kTool, host.CommandLine(c.language)));
+        ASSERT_TRUE(tool.Start(folder.Path() + kTool, host.CommandLine(c.language),
+                               current.Path().c_str()));
         HWND hWnd = tool.WaitForWindow(kTimeout);
         ASSERT_NE(nullptr, hWnd);
         if (c.warning) {
@@ -205,27 +213,6 @@ TEST(Startup, LanguageLibraries)
         EXPECT_EQ(c.browseText, WindowText(::GetDlgItem(hWnd, IDC_BROWSE)));
         CloseDialog(tool, hWnd);
     }
-}
-
-TEST(Startup, LanguageLibraryIsNotTakenFromTheCurrentDirectory)
-{
-    ScratchFolder folder;
-    folder.CopyFromBin(kTool);
-    ScratchFolder current;
-    current.CopyFromBin("QAXORB600_GER.DLL");
-    HostWindow host;
-
-    ToolProcess tool;
-    ASSERT_TRUE(tool.Start(folder.Path() + kTool, host.CommandLine(3), current.Path().c_str()));
-    HWND hWnd = tool.WaitForWindow(kTimeout);
-    ASSERT_NE(nullptr, hWnd);
-    EXPECT_EQ("QAXORB600_GER.DLL WARNING! Language DLL not found.", MessageBoxText(hWnd));
-    ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(tool.WaitUntilGone(hWnd, kTimeout));
-    HWND hDlg = tool.WaitForWindow(kTimeout);
-    ASSERT_NE(nullptr, hDlg);
-    EXPECT_EQ(kEnglishCaption, WindowText(hDlg));
-    CloseDialog(tool, hDlg);
 }
 
 TEST(Startup, CodeInPlantedLibrariesNeverRuns)
