@@ -239,7 +239,10 @@ TEST(PumpWaitingMessages, DropsTheFrontRequest100AndKeepsAQuit)
     HWND hWnd = ::CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     ASSERT_NE(nullptr, hWnd);
-    PumpMessages(100); // whatever creating the window queued
+    // Whatever creating the window queued is there at once.
+    MSG queued;
+    while (::PeekMessageA(&queued, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&queued);
     g_received.clear();
 
     const UINT kRequest = WM_USER + 1;
