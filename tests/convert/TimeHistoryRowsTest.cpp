@@ -62,38 +62,52 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
     }
 }
 
-TEST(TimeHistoryRows, SpectrumRunsWithBandSums)
+TEST(TimeHistoryRows, RowsAsTheHostGetsThem)
 {
-    // 1/1 octave from cell 20 with two bands; cells 20 to 31 hold 1 to 12.
-    auto record =
-        MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
-                                "\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":20,\"OBA1_1_Count\":2",
-                                "", "[" + Row(20, 12, 1) + "]"));
-    std::vector<float> row = Convert(*record);
-    const std::vector<float> expected = {0, 0, // cells 1 and 2
-                                         1, 7,  2, 8,  3, 9,  3.7416575f, 13.928389f,
-                                         4, 10, 5, 11, 6, 12, 8.774964f,  19.104973f};
-    EXPECT_EQ(expected, row);
-}
-
-TEST(TimeHistoryRows, ValuesBecomeTheNearestFloat)
-{
-    auto record = MakeRecord(WithSettings("", "\"rms_x\":1,\"peak_x\":2,\"vdv_x\":3,\"min_x\":4",
-                                          "", "[[9,3,2.5,0.1,-1e-3]]"));
-    EXPECT_EQ((std::vector<float>{3.0f, 2.5f, 0.1f, -1e-3f}), Convert(*record));
-}
-
-TEST(TimeHistoryRows, CellsOutsideTheRowOrNotNumbersAreZero)
-{
-    auto record = MakeRecord(
-        WithSettings("\"TAG_THIRD_OCTAVE_55\":1",
-                     "\"rms_x\":1,\"peak_x\":40,\"vdv_x\":2,\"OBA1_3_Start\":3,\"OBA1_3_Count\":1",
-                     "", "[[0,5,\"x\",1,2,2,1,1,1],[0,5],{\"a\":1}]"));
-    EXPECT_EQ((std::vector<float>{5, 0, 0, 1, 2, 2, 3, 1, 1, 1, std::sqrt(3.0f)}),
-              Convert(*record, 0));
-    // A short row: what it lacks is 0; a row that is not an array is all 0.
-    EXPECT_EQ((std::vector<float>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Convert(*record, 1));
-    EXPECT_EQ(std::vector<float>(11, 0.0f), Convert(*record, 2));
+    // A 1/3 octave band from cell 3; rows with a text cell, a short one and an object.
+    const std::string oddColumns =
+        "\"rms_x\":1,\"peak_x\":40,\"vdv_x\":2,\"OBA1_3_Start\":3,\"OBA1_3_Count\":1";
+    const std::string oddRows = "[[0,5,\"x\",1,2,2,1,1,1],[0,5],{\"a\":1}]";
+    struct Case {
+        const char* name;
+        std::string settings, columns, rows;
+        uint32_t row;
+        std::vector<float> expected;
+    } cases[] = {
+        // 1/1 octave from cell 20 with two bands; cells 20 to 31 hold 1 to 12.
+        {"spectrum runs with band sums",
+         "\"TAG_FULL_OCTAVE_54\":1",
+         "\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":20,\"OBA1_1_Count\":2",
+         "[" + Row(20, 12, 1) + "]",
+         0,
+         {0, 0, // cells 1 and 2
+          1, 7, 2, 8, 3, 9, 3.7416575f, 13.928389f, 4, 10, 5, 11, 6, 12, 8.774964f, 19.104973f}},
+        {"values become the nearest float",
+         "",
+         "\"rms_x\":1,\"peak_x\":2,\"vdv_x\":3,\"min_x\":4",
+         "[[9,3,2.5,0.1,-1e-3]]",
+         0,
+         {3.0f, 2.5f, 0.1f, -1e-3f}},
+        {"cells outside the row or not numbers are 0",
+         "\"TAG_THIRD_OCTAVE_55\":1",
+         oddColumns,
+         oddRows,
+         0,
+         {5, 0, 0, 1, 2, 2, 3, 1, 1, 1, std::sqrt(3.0f)}},
+        {"what a short row lacks is 0",
+         "\"TAG_THIRD_OCTAVE_55\":1",
+         oddColumns,
+         oddRows,
+         1,
+         {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a row that is not an array is all 0", "\"TAG_THIRD_OCTAVE_55\":1", oddColumns, oddRows, 2,
+         std::vector<float>(11, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = MakeRecord(WithSettings(c.settings, c.columns, "", c.rows));
+        EXPECT_EQ(c.expected, Convert(*record, c.row));
+    }
 }
 
 TEST(TimeHistoryRows, BandCounts)
