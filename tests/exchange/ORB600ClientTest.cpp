@@ -121,7 +121,7 @@ class ORB600ClientTest : public testing::TestWithParam<const char*> {};
 
 } // namespace
 
-// Through the tool's own string table.
+// English only: German expectations would be copies of the library's own texts.
 TEST(ORB600Client, EveryCodeHasItsMessage)
 {
     LanguageResources resources(kEnglishLibrary);
