@@ -40,7 +40,7 @@ int ImportMeasurements(const CORB600ImportRequest& request,
     for (const CORB600Json* pRecord : records) {
         // Found again: it may have gone since the scan.
         CString strRawPath;
-        if (request.bImportRaw && pRecord->m_nRawState == 1)
+        if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found)
             strRawPath = FindRawFile(request.strFolder, pRecord->m_strFileName);
         ORB600ImportResult result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
         reporter.OnMeasurementDone(*pRecord, result);

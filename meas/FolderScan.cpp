@@ -86,8 +86,9 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     if (!record.IsMeasurement())
         return ORB600ScanOutcome::NotMeasurement;
     record.Fill(fd.strName, static_cast<uint32_t>(fd.nSize));
-    if (record.m_nRawState != 0 && FindRawFile(strFolder, fd.strName, m_fs).IsEmpty())
-        record.m_nRawState = 2;
+    if (record.m_rawState != ORB600RawState::NotStored &&
+        FindRawFile(strFolder, fd.strName, m_fs).IsEmpty())
+        record.m_rawState = ORB600RawState::Missing;
     return ORB600ScanOutcome::Accepted;
 }
 

@@ -21,7 +21,15 @@ CString RecordCellText(const CORB600Json& record, int nColumn)
     case 4:
         return record.m_strMode;
     case 5:
-        return record.m_nRawState == 0 ? "NO" : record.m_nRawState == 1 ? "YES" : "YES*";
+        switch (record.m_rawState) {
+        case ORB600RawState::NotStored:
+            return "NO";
+        case ORB600RawState::Found:
+            return "YES";
+        case ORB600RawState::Missing:
+            return "YES*";
+        }
+        return CString();
     default:
         return CString();
     }

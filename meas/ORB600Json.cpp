@@ -251,7 +251,8 @@ void CORB600Json::Fill(const CString& strFileName, uint32_t nFileSize)
     const JsonValue& settings = GetSettings();
     m_strMode = OperatingModeText(JsonInt(JsonMember(settings, "TAG_OPERATING_MODE_20")));
     // Any value but 0 says the meter stored a raw signal.
-    m_nRawState = JsonInt(JsonMember(settings, "TAG_STORE_RAW_53")) != 0 ? 1 : 0;
+    m_rawState = JsonInt(JsonMember(settings, "TAG_STORE_RAW_53")) != 0 ? ORB600RawState::Found
+                                                                        : ORB600RawState::NotStored;
 }
 
 bool CORB600Json::HasFullOctave() const

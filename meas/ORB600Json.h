@@ -55,6 +55,14 @@ const char* WeightingName(int nIndex); // "Ws" .. "Wk"
 constexpr int ORB600_QUANTITY_AXIS_COUNT = 19;
 extern const char* const g_ORB600QuantityAxisNames[ORB600_QUANTITY_AXIS_COUNT];
 
+// Whether the meter kept the raw signal of a measurement, and whether its
+// file was found when the folder was scanned.
+enum class ORB600RawState {
+    NotStored,
+    Found,
+    Missing, // stored, but no file beside the measurement or in "raw"
+};
+
 class CORB600Json : public CObject {
 public:
     CORB600Json() = default;
@@ -95,7 +103,7 @@ public:
     int64_t m_nStartTime = 0; // 0: no start time
     CString m_strMode;
     CString m_strSerialNum;
-    int32_t m_nRawState = 0; // 0 not stored, 1 stored and found, 2 stored, not found
+    ORB600RawState m_rawState = ORB600RawState::NotStored;
 
 private:
     // The document's strings point into m_pText: declared first, destroyed last.

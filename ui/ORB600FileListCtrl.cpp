@@ -1,7 +1,7 @@
 #include "ORB600FileListCtrl.h"
 
 #include "meas/FolderScan.h"
-#include "meas/ZrDateTime.h"
+#include "meas/ORB600Cells.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 
@@ -50,29 +50,7 @@ const CORB600Json* CORB600FileListCtrl::GetRecord(int nIndex) const
 CString CORB600FileListCtrl::GetCellText(int nRecord, int nColumn) const
 {
     const CORB600Json* pRecord = GetRecord(nRecord);
-    if (!pRecord)
-        return CString();
-    CString text;
-    switch (nColumn) {
-    case 0:
-        return pRecord->m_strFileName;
-    case 1:
-        if (pRecord->m_nStartTime == 0)
-            return "N/A";
-        return CZrDate(pRecord->m_nStartTime).Format() + " " +
-               CZrTime(pRecord->m_nStartTime).Format();
-    case 2:
-        return pRecord->m_strSerialNum;
-    case 3:
-        text.Format("%d", static_cast<int>(pRecord->m_nFileSize));
-        return text;
-    case 4:
-        return pRecord->m_strMode;
-    case 5:
-        return pRecord->m_nRawState == 0 ? "NO" : pRecord->m_nRawState == 1 ? "YES" : "YES*";
-    default:
-        return CString();
-    }
+    return pRecord ? RecordCellText(*pRecord, nColumn) : CString();
 }
 
 int CORB600FileListCtrl::ColumnWidth(int nColumn) const

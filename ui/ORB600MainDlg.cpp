@@ -313,7 +313,7 @@ void CORB600MainDlg::UpdateControls()
     BOOL bRawFound = FALSE;
     for (int nRecord : arrChecked) {
         const CORB600Json* pRecord = m_listMeas.GetRecord(nRecord);
-        if (pRecord && pRecord->m_nRawState == 1)
+        if (pRecord && pRecord->m_rawState == ORB600RawState::Found)
             bRawFound = TRUE;
     }
     ::EnableWindow(GetDlgItem(IDC_IMPORT), !arrChecked.empty());

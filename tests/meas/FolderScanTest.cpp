@@ -350,9 +350,11 @@ std::string ParseFailure(const char* name, rapidjson::ParseErrorCode code, size_
            std::to_string(offset);
 }
 
+// "raw=" 0 not stored, 1 found, 2 missing.
 std::string RecordText(const CORB600Json& r)
 {
-    std::string s = r.m_strFileName.str() + " raw=" + std::to_string(r.m_nRawState);
+    std::string s =
+        r.m_strFileName.str() + " raw=" + std::to_string(static_cast<int>(r.m_rawState));
     if (!r.m_strSerialNum.IsEmpty())
         s += " sn=" + r.m_strSerialNum.str();
     return s;

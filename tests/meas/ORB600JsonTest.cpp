@@ -128,7 +128,7 @@ TEST(ORB600Json, Fill)
         int64_t nStartTime;
         const char* pszSerial;
         const char* pszMode;
-        int nRawState;
+        int nRawState; // 0 not stored, 1 found
     } cases[] = {
         {"defaults", R"({"TimeHistoryColumns":{}})", 0, "", "Vib", 0},
         // \u escapes become UTF-8, a surrogate pair one code point.
@@ -168,7 +168,7 @@ TEST(ORB600Json, Fill)
         EXPECT_EQ(record->m_nStartTime, c.nStartTime);
         EXPECT_EQ(record->m_strSerialNum, c.pszSerial);
         EXPECT_EQ(record->m_strMode, c.pszMode);
-        EXPECT_EQ(record->m_nRawState, c.nRawState);
+        EXPECT_EQ(static_cast<int>(record->m_rawState), c.nRawState);
         // None of them has a time history.
         EXPECT_EQ(JsonArraySize(record->GetTimeHistory()), 0u);
     }
