@@ -108,16 +108,16 @@ int main(int argc, char** argv)
         {
             NullSink null;
             uint32_t dataOffset = 0;
-            ConversionError error;
+            CConversionError error;
             WriteHostFile(*record, null, nullptr, dataOffset, error);
         }
         compute = std::min(compute, Seconds(t));
 
         t = Clock::now();
         std::FILE* f = std::fopen(path, "wb");
-        StdioSink sink(f);
+        CStdioSink sink(f);
         uint32_t dataOffset = 0;
-        ConversionError error;
+        CConversionError error;
         bool ok = WriteHostFile(*record, sink, nullptr, dataOffset, error);
         ok = std::fseek(f, 0, SEEK_END) == 0 && ok;
         bytes = static_cast<size_t>(std::ftell(f));
@@ -138,8 +138,8 @@ int main(int argc, char** argv)
         Clock::time_point t = Clock::now();
         std::FILE* f = std::fopen(path, "wb");
         {
-            StdioSink rowSink(f);
-            HostFileWriter w(rowSink);
+            CStdioSink rowSink(f);
+            CHostFileWriter w(rowSink);
             w.Begin();
             w.BeginRows();
             for (int r = 0; r < rows; ++r)

@@ -38,13 +38,13 @@ int main(int argc, char** argv)
         return 1;
     }
     std::FILE* out[3];
-    StdioSink* sinks[3];
+    CStdioSink* sinks[3];
     IFileSink* axes[3];
     const char* names[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 3; ++a) {
         std::string path = std::string(argv[2]) + names[a] + ".sig";
         out[a] = std::fopen(path.c_str(), "w+b");
-        sinks[a] = new StdioSink(out[a]);
+        sinks[a] = new CStdioSink(out[a]);
         axes[a] = sinks[a];
     }
     StdioRaw raw(in);

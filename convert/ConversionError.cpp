@@ -1,21 +1,21 @@
 #include "ConversionError.h"
 
-std::string DescribeConversionError(const ConversionError& error)
+std::string DescribeConversionError(const CConversionError& error)
 {
     switch (error.kind) {
-    case ConversionError::Kind::None:
+    case CConversionError::Kind::None:
         break;
-    case ConversionError::Kind::InvalidBandCount:
-        return std::string("Invalid ") + error.spectrum + " band count " +
-               std::to_string(error.bands);
-    case ConversionError::Kind::SpectrumBeyondRows:
-        return std::string("The ") + error.spectrum + " spectrum (start " +
-               std::to_string(error.start) + ", " + std::to_string(error.bands) +
+    case CConversionError::Kind::InvalidBandCount:
+        return std::string("Invalid ") + error.pszSpectrum + " band count " +
+               std::to_string(error.nBands);
+    case CConversionError::Kind::SpectrumBeyondRows:
+        return std::string("The ") + error.pszSpectrum + " spectrum (start " +
+               std::to_string(error.nStart) + ", " + std::to_string(error.nBands) +
                " bands) lies beyond every row of the time history";
-    case ConversionError::Kind::WriteFailed:
+    case CConversionError::Kind::WriteFailed:
         return "Cannot write the exchange file";
-    case ConversionError::Kind::TooLarge:
-        return "The file for the main application would take " + std::to_string(error.bytes) +
+    case CConversionError::Kind::TooLarge:
+        return "The file for the main application would take " + std::to_string(error.nBytes) +
                " bytes, more than four times the measurement's own size";
     }
     return std::string();

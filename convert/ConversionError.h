@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <string>
 
-struct ConversionError {
+struct CConversionError {
     enum class Kind {
         None,
         InvalidBandCount,   // a negative band count
-        SpectrumBeyondRows, // a spectrum range beyond every row
+        SpectrumBeyondRows, // a pszSpectrum range beyond every row
         WriteFailed,        // a write to the host measurement file failed
         TooLarge,           // the host file would outgrow the meter file
     };
     Kind kind = Kind::None;
-    const char* spectrum = ""; // "1/1-octave" or "1/3-octave"
-    int32_t start = 0;
-    int32_t bands = 0;
-    uint64_t bytes = 0; // of the host file that would be written
+    const char* pszSpectrum = ""; // "1/1-octave" or "1/3-octave"
+    int32_t nStart = 0;
+    int32_t nBands = 0;
+    uint64_t nBytes = 0; // of the host file that would be written
 };
 
 // The reason in English, for the inspector and for test output.
-std::string DescribeConversionError(const ConversionError& error);
+std::string DescribeConversionError(const CConversionError& error);

@@ -14,7 +14,7 @@ public:
     virtual bool WriteAt(uint64_t offset, const void* data, size_t size) = 0;
 };
 
-class MemorySink : public IFileSink {
+class CMemorySink : public IFileSink {
 public:
     bool Append(const void* data, size_t size) override;
     bool WriteAt(uint64_t offset, const void* data, size_t size) override;
@@ -22,12 +22,12 @@ public:
 };
 
 // A C stream opened for writing in binary mode; not owned.
-class StdioSink : public IFileSink {
+class CStdioSink : public IFileSink {
 public:
-    explicit StdioSink(std::FILE* file) : m_file(file) {}
+    explicit CStdioSink(std::FILE* file) : m_pFile(file) {}
     bool Append(const void* data, size_t size) override;
     bool WriteAt(uint64_t offset, const void* data, size_t size) override;
 
 private:
-    std::FILE* m_file;
+    std::FILE* m_pFile;
 };

@@ -23,7 +23,7 @@ SingleValue MakeSingle(const char* id)
 
 } // namespace
 
-bool WriteHeaderBlocks(HostFileWriter& writer, const HostFileLists& lists, int channels)
+bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int channels)
 {
     host::HostFileHeader& h = writer.Header();
     SingleValue chan = MakeSingle("CHAN");

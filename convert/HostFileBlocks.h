@@ -12,7 +12,7 @@ struct HostFileLists {
 
 // Writes the first header, the four lists, CHAN, DTIM and the descriptors of
 // every channel-axis, and notes DataOffset. channels is 1, 3 or 5.
-bool WriteHeaderBlocks(HostFileWriter& writer, const HostFileLists& lists, int channels);
+bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int channels);
 
 // The locator file: DataOffset, then the host file's path without a terminator.
 std::vector<uint8_t> MakeLocator(uint32_t dataOffset, const char* hostFilePath);

@@ -9,7 +9,7 @@
 #include <memory>
 
 bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes,
-                  ConversionError& error)
+                  CConversionError& error)
 {
     if (!layout.Build(record, error))
         return false;
@@ -17,15 +17,15 @@ bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes
         uint64_t{4} * layout.ValuesPerRow() * JsonArraySize(record.GetTimeHistory());
     bytes = kMaxHostFileHeadBytes + rowBytes;
     if (rowBytes > kMaxHostFileGrowth * record.m_nFileSize) {
-        error.kind = ConversionError::Kind::TooLarge;
-        error.bytes = bytes;
+        error.kind = CConversionError::Kind::TooLarge;
+        error.nBytes = bytes;
         return false;
     }
     return true;
 }
 
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
-                   uint32_t& dataOffset, ConversionError& error)
+                   uint32_t& dataOffset, CConversionError& error)
 {
     CRowLayout layout;
     uint64_t bytes = 0;
@@ -34,7 +34,7 @@ bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress*
 }
 
 bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSink& sink,
-                   IConvertProgress* progress, uint32_t& dataOffset, ConversionError& error)
+                   IConvertProgress* progress, uint32_t& dataOffset, CConversionError& error)
 {
     auto lists = std::make_unique<HostFileLists>();
     std::memset(lists.get(), 0, sizeof(*lists));
@@ -43,7 +43,7 @@ bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSin
     FillRtimList(lists->rtim, record);
     FillChannelList(lists->chnm, record);
 
-    HostFileWriter writer(sink);
+    CHostFileWriter writer(sink);
     const int channels = ChannelCount(record.HasFullOctave(), record.HasThirdOctave());
     bool ok = WriteHeaderBlocks(writer, *lists, channels);
     dataOffset = writer.Header().DataOffset;
@@ -58,6 +58,6 @@ bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSin
     }
     ok = ok && writer.Finish();
     if (!ok)
-        error.kind = ConversionError::Kind::WriteFailed;
+        error.kind = CConversionError::Kind::WriteFailed;
     return ok;
 }

@@ -28,13 +28,13 @@ constexpr uint64_t kMaxHostFileGrowth = 4;
 // Checks that the record's rows can be converted and how many bytes the host
 // file will take, before anything is written; false with the reason.
 bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes,
-                  ConversionError& error);
+                  CConversionError& error);
 
 // False with the reason when the rows cannot be converted or the file would
 // be too large (then nothing was written), or when a write failed.
 // dataOffset receives where the rows begin.
 bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
-                   uint32_t& dataOffset, ConversionError& error);
+                   uint32_t& dataOffset, CConversionError& error);
 // The same for a record that PlanHostFile accepted, with the layout it built.
 bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSink& sink,
-                   IConvertProgress* progress, uint32_t& dataOffset, ConversionError& error);
+                   IConvertProgress* progress, uint32_t& dataOffset, CConversionError& error);

@@ -9,7 +9,7 @@ namespace {
 class BlockReader {
 public:
     BlockReader(const uint8_t* data, size_t size, std::string& error)
-        : m_data(data), m_size(size), m_error(error)
+        : m_pData(data), m_nSize(size), m_strError(error)
     {
     }
 
@@ -21,7 +21,7 @@ public:
         uint32_t count;
         if (!Take(what, &count, sizeof(count)))
             return false;
-        if (count > (m_size - m_pos) / sizeof(Entry))
+        if (count > (m_nSize - m_nPos) / sizeof(Entry))
             return Fail(what, "count runs beyond the end of the file");
         entries.resize(count);
         return count == 0 || Take(what, entries.data(), count * sizeof(Entry));
@@ -42,20 +42,20 @@ public:
     {
         char buf[200];
         std::snprintf(buf, sizeof(buf), "%s: %s", what, why);
-        m_error = buf;
+        m_strError = buf;
         return false;
     }
 
-    size_t Position() const { return m_pos; }
+    size_t Position() const { return m_nPos; }
 
 private:
     bool At(const char* what, uint32_t offset)
     {
-        if (offset != m_pos) {
+        if (offset != m_nPos) {
             char buf[200];
             std::snprintf(buf, sizeof(buf), "%s: offset %u, expected %zu", what,
-                          static_cast<unsigned>(offset), m_pos);
-            m_error = buf;
+                          static_cast<unsigned>(offset), m_nPos);
+            m_strError = buf;
             return false;
         }
         return true;
@@ -63,17 +63,17 @@ private:
 
     bool Take(const char* what, void* dest, size_t n)
     {
-        if (n > m_size - m_pos)
+        if (n > m_nSize - m_nPos)
             return Fail(what, "runs beyond the end of the file");
-        std::memcpy(dest, m_data + m_pos, n);
-        m_pos += n;
+        std::memcpy(dest, m_pData + m_nPos, n);
+        m_nPos += n;
         return true;
     }
 
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = sizeof(host::HostFileHeader);
-    std::string& m_error;
+    const uint8_t* m_pData;
+    size_t m_nSize;
+    size_t m_nPos = sizeof(host::HostFileHeader);
+    std::string& m_strError;
 };
 
 bool IsTerminated(const char* field, size_t size)
@@ -110,7 +110,7 @@ int FieldCount(const char* text)
 
 } // namespace
 
-const char* HostFileContents::Text(const char* id) const
+const char* CHostFileContents::Text(const char* id) const
 {
     for (const auto& e : names)
         if (!std::strcmp(e.Id, id))
@@ -121,7 +121,7 @@ const char* HostFileContents::Text(const char* id) const
     return nullptr;
 }
 
-const host::ValueEntry* HostFileContents::Value(const char* id) const
+const host::ValueEntry* CHostFileContents::Value(const char* id) const
 {
     for (const auto& e : times)
         if (!std::strcmp(e.Id, id))
@@ -132,10 +132,10 @@ const host::ValueEntry* HostFileContents::Value(const char* id) const
     return nullptr;
 }
 
-bool ReadHostFile(const uint8_t* data, size_t size, HostFileContents& out, std::string& error,
+bool ReadHostFile(const uint8_t* data, size_t size, CHostFileContents& out, std::string& error,
                   uint32_t valuesPerRow)
 {
-    out = HostFileContents();
+    out = CHostFileContents();
     if (size < sizeof(host::HostFileHeader)) {
         error = "shorter than the header";
         return false;

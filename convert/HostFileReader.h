@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct HostFileContents {
+struct CHostFileContents {
     host::HostFileHeader header;
     std::vector<host::TextEntry> names;
     std::vector<host::ValueEntry> times;
@@ -29,5 +29,5 @@ struct HostFileContents {
 // False with a message naming the first framing fault found. The row width
 // is not recorded in the file: pass it when known, or 0 to derive it from the
 // file's length and RowCount.
-bool ReadHostFile(const uint8_t* data, size_t size, HostFileContents& out, std::string& error,
+bool ReadHostFile(const uint8_t* data, size_t size, CHostFileContents& out, std::string& error,
                   uint32_t valuesPerRow = 0);

@@ -7,68 +7,68 @@ namespace {
 const size_t kRowBufferSize = 1 << 20;
 } // namespace
 
-HostFileWriter::HostFileWriter(IFileSink& sink) : m_sink(sink)
+CHostFileWriter::CHostFileWriter(IFileSink& sink) : m_sink(sink)
 {
     std::memset(&m_header, 0, sizeof(m_header));
     m_header.Version = host::kFileVersion;
 }
 
-bool HostFileWriter::Put(const void* data, size_t size)
+bool CHostFileWriter::Put(const void* data, size_t size)
 {
-    if (m_failed || !m_sink.Append(data, size)) {
-        m_failed = true;
+    if (m_bFailed || !m_sink.Append(data, size)) {
+        m_bFailed = true;
         return false;
     }
     m_end += size;
     return true;
 }
 
-bool HostFileWriter::Begin()
+bool CHostFileWriter::Begin()
 {
     return Put(&m_header, sizeof(m_header));
 }
 
-bool HostFileWriter::AppendBlock(const void* data, size_t size, uint32_t* pOffsetField)
+bool CHostFileWriter::AppendBlock(const void* data, size_t size, uint32_t* pOffsetField)
 {
     if (pOffsetField)
         *pOffsetField = static_cast<uint32_t>(m_end);
     return Put(data, size);
 }
 
-bool HostFileWriter::AppendAxisDescriptor(int channelAxis, const void* data, size_t size)
+bool CHostFileWriter::AppendAxisDescriptor(int channelAxis, const void* data, size_t size)
 {
     if (channelAxis < 0 || channelAxis >= host::kAxisSlots) {
-        m_failed = true;
+        m_bFailed = true;
         return false;
     }
     return AppendBlock(data, size, &m_header.AxisSlots[channelAxis].Offset);
 }
 
-bool HostFileWriter::AppendRow(const float* values, size_t count)
+bool CHostFileWriter::AppendRow(const float* values, size_t count)
 {
-    if (m_failed)
+    if (m_bFailed)
         return false;
-    if (m_rows.capacity() < kRowBufferSize)
-        m_rows.reserve(kRowBufferSize + count * sizeof(float));
+    if (m_arrRows.capacity() < kRowBufferSize)
+        m_arrRows.reserve(kRowBufferSize + count * sizeof(float));
     const uint8_t* p = reinterpret_cast<const uint8_t*>(values);
-    m_rows.insert(m_rows.end(), p, p + count * sizeof(float));
+    m_arrRows.insert(m_arrRows.end(), p, p + count * sizeof(float));
     ++m_header.RowCount;
-    return m_rows.size() < kRowBufferSize || FlushRows();
+    return m_arrRows.size() < kRowBufferSize || FlushRows();
 }
 
-bool HostFileWriter::FlushRows()
+bool CHostFileWriter::FlushRows()
 {
-    bool ok = m_rows.empty() || Put(m_rows.data(), m_rows.size());
-    m_rows.clear();
+    bool ok = m_arrRows.empty() || Put(m_arrRows.data(), m_arrRows.size());
+    m_arrRows.clear();
     return ok;
 }
 
-bool HostFileWriter::Finish()
+bool CHostFileWriter::Finish()
 {
     if (!FlushRows())
         return false;
     m_header.Complete = 1;
     if (!m_sink.WriteAt(0, &m_header, sizeof(m_header)))
-        m_failed = true;
-    return !m_failed;
+        m_bFailed = true;
+    return !m_bFailed;
 }

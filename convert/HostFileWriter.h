@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-class HostFileWriter {
+class CHostFileWriter {
 public:
-    explicit HostFileWriter(IFileSink& sink); // the sink must outlive the writer
+    explicit CHostFileWriter(IFileSink& sink); // the sink must outlive the writer
 
     // The first copy of the header: Version 5, everything else zero.
     bool Begin();
@@ -29,7 +29,7 @@ public:
     bool Finish();
 
     host::HostFileHeader& Header() { return m_header; }
-    bool Failed() const { return m_failed; }
+    bool Failed() const { return m_bFailed; }
 
 private:
     bool Put(const void* data, size_t size);
@@ -38,6 +38,6 @@ private:
     IFileSink& m_sink;
     host::HostFileHeader m_header;
     uint64_t m_end = 0;
-    std::vector<uint8_t> m_rows; // rows not yet written
-    bool m_failed = false;
+    std::vector<uint8_t> m_arrRows; // rows not yet written
+    bool m_bFailed = false;
 };

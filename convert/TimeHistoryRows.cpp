@@ -14,34 +14,34 @@ const int kCellsPerBand = 6;
 class RowCells {
 public:
     explicit RowCells(const JsonValue& row)
-        : m_cells(row.IsArray() ? row.Begin() : nullptr), m_size(row.IsArray() ? row.Size() : 0)
+        : m_pCells(row.IsArray() ? row.Begin() : nullptr), m_nSize(row.IsArray() ? row.Size() : 0)
     {
     }
 
     float operator[](int64_t position) const
     {
-        if (position < 0 || position >= static_cast<int64_t>(m_size))
+        if (position < 0 || position >= static_cast<int64_t>(m_nSize))
             return 0.0f;
-        return static_cast<float>(JsonNumber(m_cells[position]));
+        return static_cast<float>(JsonNumber(m_pCells[position]));
     }
 
 private:
-    const JsonValue* m_cells;
-    rapidjson::SizeType m_size;
+    const JsonValue* m_pCells;
+    rapidjson::SizeType m_nSize;
 };
 
 } // namespace
 
-bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
+bool CRowLayout::Build(const CORB600Json& record, CConversionError& error)
 {
     const JsonValue& columns = record.GetColumns();
-    m_columns.clear();
+    m_arrColumns.clear();
     // A missing name, like a position of 0, is not imported: writing cell 0
     // in its place would be wrong data.
     for (const char* name : g_ORB600QuantityAxisNames) {
         int32_t position = JsonInt(JsonMember(columns, name));
         if (position != 0)
-            m_columns.push_back(position);
+            m_arrColumns.push_back(position);
     }
 
     const JsonValue& rows = record.GetTimeHistory();
@@ -59,7 +59,7 @@ bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
         {record.HasFullOctave(), "OBA1_1_Start", "OBA1_1_Count", "1/1-octave"},
         {record.HasThirdOctave(), "OBA1_3_Start", "OBA1_3_Count", "1/3-octave"},
     };
-    m_nValuesPerRow = m_columns.size();
+    m_nValuesPerRow = m_arrColumns.size();
     for (int i = 0; i < 2; ++i) {
         Spectrum& s = m_spectra[i];
         s = Spectrum();
@@ -69,7 +69,7 @@ bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
         s.bands = JsonInt(JsonMember(columns, sources[i].countName));
         const int64_t end = static_cast<int64_t>(s.start) + int64_t{kCellsPerBand} * s.bands;
         if (s.bands < 0) {
-            error = {ConversionError::Kind::InvalidBandCount, sources[i].what, s.start, s.bands};
+            error = {CConversionError::Kind::InvalidBandCount, sources[i].what, s.start, s.bands};
             return false;
         }
         if (rowCount == 0) {
@@ -77,7 +77,7 @@ bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
             continue;
         }
         if (s.bands > 0 && (s.start < 0 || end > longestRow)) {
-            error = {ConversionError::Kind::SpectrumBeyondRows, sources[i].what, s.start, s.bands};
+            error = {CConversionError::Kind::SpectrumBeyondRows, sources[i].what, s.start, s.bands};
             return false;
         }
         m_nValuesPerRow += 8 * static_cast<size_t>(s.bands);
@@ -88,7 +88,7 @@ bool CRowLayout::Build(const CORB600Json& record, ConversionError& error)
 void CRowLayout::ConvertRow(const JsonValue& row, float* out) const
 {
     const RowCells cells(row);
-    for (int32_t position : m_columns)
+    for (int32_t position : m_arrColumns)
         *out++ = cells[position];
 
     for (const Spectrum& s : m_spectra) {

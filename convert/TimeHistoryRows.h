@@ -14,10 +14,10 @@ public:
     // False, with the reason, for a measurement whose rows cannot be
     // converted: a negative band count, or a spectrum range beyond every row
     // (a corrupt count must never make us allocate or write gigabytes).
-    bool Build(const CORB600Json& record, ConversionError& error);
+    bool Build(const CORB600Json& record, CConversionError& error);
 
     size_t ValuesPerRow() const { return m_nValuesPerRow; }
-    const std::vector<int32_t>& Columns() const { return m_columns; }
+    const std::vector<int32_t>& Columns() const { return m_arrColumns; }
 
     // Converts one "TimeHistory" row into ValuesPerRow() values. A cell that
     // is missing from the row or is not a number is written as 0.
@@ -29,7 +29,7 @@ private:
         int32_t bands = 0; // 0 also when the spectrum is absent
     };
 
-    std::vector<int32_t> m_columns; // cell positions of the time-history values
-    Spectrum m_spectra[2];          // 1/1 octave, 1/3 octave
+    std::vector<int32_t> m_arrColumns; // cell positions of the time-history values
+    Spectrum m_spectra[2];             // 1/1 octave, 1/3 octave
     size_t m_nValuesPerRow = 0;
 };

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    HostFileContents file;
+    CHostFileContents file;
     std::string error;
     if (!ReadHostFile(data, size, file, error))
         return 0;

@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < ORB600_COLUMN_COUNT; ++i)
         RecordCellText(record, i);
 
-    MemorySink sink;
+    CMemorySink sink;
     uint32_t dataOffset = 0;
-    ConversionError error;
+    CConversionError error;
     if (!WriteHostFile(record, sink, nullptr, dataOffset, error))
         return 0; // refused before writing anything
     CRowLayout layout;
     layout.Build(record, error);
-    HostFileContents file;
+    CHostFileContents file;
     std::string framing;
     if (!ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, framing,
                       static_cast<uint32_t>(layout.ValuesPerRow())))

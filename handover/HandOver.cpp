@@ -55,19 +55,19 @@ CString FileMessage(UINT nID, const CORB600Json& record)
 }
 
 // The message of an error that ends the import run.
-CString RunEndedMessage(const CORB600Json& record, const ConversionError& error)
+CString RunEndedMessage(const CORB600Json& record, const CConversionError& error)
 {
     UINT nID = IDS_CANNOT_WRITE_EXCHANGE;
-    if (error.kind == ConversionError::Kind::InvalidBandCount)
+    if (error.kind == CConversionError::Kind::InvalidBandCount)
         nID = IDS_INVALID_BAND_COUNT;
-    else if (error.kind == ConversionError::Kind::SpectrumBeyondRows)
+    else if (error.kind == CConversionError::Kind::SpectrumBeyondRows)
         nID = IDS_SPECTRUM_BEYOND_ROWS;
-    else if (error.kind == ConversionError::Kind::TooLarge)
+    else if (error.kind == CConversionError::Kind::TooLarge)
         nID = IDS_HOST_FILE_TOO_LARGE;
-    const std::string start = std::to_string(error.start);
-    const std::string bands = std::to_string(error.bands);
-    const std::string size = Megabytes(error.bytes);
-    const char* inserts[] = {record.m_strFileName, error.spectrum, start.c_str(), bands.c_str(),
+    const std::string start = std::to_string(error.nStart);
+    const std::string bands = std::to_string(error.nBands);
+    const std::string size = Megabytes(error.nBytes);
+    const char* inserts[] = {record.m_strFileName, error.pszSpectrum, start.c_str(), bands.c_str(),
                              size.c_str()};
     CString text;
     AfxFormatStrings(text, nID, inserts, 5);
@@ -352,7 +352,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
     // fill the disk, nor may a full disk cut a hand-over short.
     CRowLayout layout;
     uint64_t bytes = 0;
-    ConversionError error;
+    CConversionError error;
     if (!PlanHostFile(record, layout, bytes, error)) {
         client.ShowMessage(RunEndedMessage(record, error));
         return ORB600ImportResult::RunEnded;
@@ -385,7 +385,7 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
     }
     if (written && !WriteLocatorFile(dataOffset, file.Path(), locator)) {
         written = false;
-        error.kind = ConversionError::Kind::WriteFailed;
+        error.kind = CConversionError::Kind::WriteFailed;
     }
     if (!written) {
         file.Close();

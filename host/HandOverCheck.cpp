@@ -17,7 +17,7 @@ const char* const kBaseName = ORB600_CLIENT_NAME;
 
 class CFileHandle {
 public:
-    explicit CFileHandle(HANDLE h = INVALID_HANDLE_VALUE) : m_h(h) {}
+    explicit CFileHandle(HANDLE h = INVALID_HANDLE_VALUE) : m_hObject(h) {}
     ~CFileHandle() { Close(); }
     CFileHandle(const CFileHandle&) = delete;
     CFileHandle& operator=(const CFileHandle&) = delete;
@@ -25,35 +25,35 @@ public:
     void Reset(HANDLE h)
     {
         Close();
-        m_h = h;
+        m_hObject = h;
     }
-    bool IsOpen() const { return m_h && m_h != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_h; }
+    bool IsOpen() const { return m_hObject && m_hObject != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_hObject; }
 
 private:
     void Close()
     {
         if (IsOpen())
-            ::CloseHandle(m_h);
-        m_h = INVALID_HANDLE_VALUE;
+            ::CloseHandle(m_hObject);
+        m_hObject = INVALID_HANDLE_VALUE;
     }
-    HANDLE m_h;
+    HANDLE m_hObject;
 };
 
 class CMappedView {
 public:
-    explicit CMappedView(const void* p) : m_p(p) {}
+    explicit CMappedView(const void* p) : m_pView(p) {}
     ~CMappedView()
     {
-        if (m_p)
-            ::UnmapViewOfFile(m_p);
+        if (m_pView)
+            ::UnmapViewOfFile(m_pView);
     }
     CMappedView(const CMappedView&) = delete;
     CMappedView& operator=(const CMappedView&) = delete;
-    const uint8_t* Get() const { return static_cast<const uint8_t*>(m_p); }
+    const uint8_t* Get() const { return static_cast<const uint8_t*>(m_pView); }
 
 private:
-    const void* m_p;
+    const void* m_pView;
 };
 
 std::string TempFolder()
@@ -136,7 +136,7 @@ std::string Number(int n)
 
 // The host measurement file as the tool announced it; empty when good.
 std::string CheckHostFile(const std::vector<uint8_t>& locator, const std::string& hostPath,
-                          const std::vector<uint8_t>& file, HostFileContents& contents)
+                          const std::vector<uint8_t>& file, CHostFileContents& contents)
 {
     std::string locatorPath(locator.begin() + 4, locator.end());
     if (locatorPath != hostPath)
@@ -197,26 +197,26 @@ std::string CheckSignalHeader(const SignalFileHeader& h, uint64_t size)
 
 } // namespace
 
-void CHandOverCheck::SetSaveFolder(const std::string& folder)
+void CHandOverCheck::SetSaveFolder(const std::string& strFolder)
 {
-    m_saveFolder = folder;
-    if (!folder.empty())
-        ::CreateDirectoryA(folder.c_str(), nullptr);
+    m_strSaveFolder = strFolder;
+    if (!strFolder.empty())
+        ::CreateDirectoryA(strFolder.c_str(), nullptr);
 }
 
 std::string CHandOverCheck::SavePath(const std::string& name) const
 {
-    if (m_saveFolder.empty())
+    if (m_strSaveFolder.empty())
         return std::string();
-    char last = m_saveFolder.back();
-    return m_saveFolder + (last == '\\' || last == '/' ? "" : "\\") + name;
+    char last = m_strSaveFolder.back();
+    return m_strSaveFolder + (last == '\\' || last == '/' ? "" : "\\") + name;
 }
 
-std::string CHandOverCheck::OnFileFirst(int slot)
+std::string CHandOverCheck::OnFileFirst(int nSlot)
 {
-    SlotState& state = m_slots[slot];
-    state = SlotState();
-    state.number = ++m_lastNumber;
+    CSlotState& state = m_mapSlots[nSlot];
+    state = CSlotState();
+    state.nNumber = ++m_nLastNumber;
 
     const std::string temp = TempFolder();
     const std::string hostPath = temp + kBaseName + ORB600_HOST_FILE_SUFFIX;
@@ -242,26 +242,26 @@ std::string CHandOverCheck::OnFileFirst(int slot)
             return "file bad: cannot read " + hostPath;
     }
 
-    HostFileContents contents;
+    CHostFileContents contents;
     std::string error = CheckHostFile(locator, hostPath, file, contents);
     const char* name = error.empty() ? contents.Text("NAME") : nullptr;
-    CCopy(SavePath(Number(state.number) + "-" + SafeFileName(name ? name : "") + ".hst"))
+    CCopy(SavePath(Number(state.nNumber) + "-" + SafeFileName(name ? name : "") + ".hst"))
         .Write(file.data(), file.size());
     if (!error.empty())
         return "file bad: " + error;
 
-    state.valid = true;
-    state.keptName = name ? name : "";
+    state.bValid = true;
+    state.strKeptName = name ? name : "";
     return "file ok rows=" + std::to_string(contents.header.RowCount) +
-           " channels=" + std::to_string(contents.channels) + " name=" + state.keptName;
+           " channels=" + std::to_string(contents.channels) + " name=" + state.strKeptName;
 }
 
-std::string CHandOverCheck::OnRawAxis(int slot)
+std::string CHandOverCheck::OnRawAxis(int nSlot)
 {
-    SlotState& state = m_slots[slot];
-    if (state.number == 0)
-        state.number = ++m_lastNumber;
-    const int axis = state.axis++;
+    CSlotState& state = m_mapSlots[nSlot];
+    if (state.nNumber == 0)
+        state.nNumber = ++m_nLastNumber;
+    const int axis = state.nAxis++;
     const std::string axisName = axis < 3 ? std::string(1, "XYZ"[axis]) : std::to_string(axis + 1);
 
     CFileHandle f(OpenForReading(TempFolder() + kBaseName + ORB600_SIGNAL_SUFFIX, FILE_SHARE_READ));
@@ -273,7 +273,7 @@ std::string CHandOverCheck::OnRawAxis(int slot)
     }
 
     // Streamed: a signal file may be far larger than memory.
-    CCopy copy(SavePath(Number(state.number) + "-" + axisName + ".sig"));
+    CCopy copy(SavePath(Number(state.nNumber) + "-" + axisName + ".sig"));
     SignalFileHeader header;
     size_t got = 0;
     if (!ReadUpTo(f.Get(), &header, sizeof(header), got))
@@ -312,15 +312,15 @@ std::string CHandOverCheck::OnRawAxis(int slot)
     return buf;
 }
 
-std::string CHandOverCheck::OnFileLast(int slot)
+std::string CHandOverCheck::OnFileLast(int nSlot)
 {
-    SlotState& state = m_slots[slot];
-    std::string line = state.valid ? "kept " + state.keptName : "kept nothing";
-    state = SlotState();
+    CSlotState& state = m_mapSlots[nSlot];
+    std::string line = state.bValid ? "kept " + state.strKeptName : "kept nothing";
+    state = CSlotState();
     return line;
 }
 
-void CHandOverCheck::OnAbort(int slot)
+void CHandOverCheck::OnAbort(int nSlot)
 {
-    m_slots[slot] = SlotState();
+    m_mapSlots[nSlot] = CSlotState();
 }

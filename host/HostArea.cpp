@@ -27,9 +27,9 @@ void CQaxHostArea::OfferSlot(int nSlot, const char* pszName, const char* pszDesc
     CopyField(slot.szClientName, sizeof(slot.szClientName), "");
 }
 
-CQaxHostArea::ClientInfo CQaxHostArea::ReadClient(int nSlot)
+CQaxHostArea::CClientInfo CQaxHostArea::ReadClient(int nSlot)
 {
-    ClientInfo info;
+    CClientInfo info;
     if (!IsSlot(nSlot))
         return info;
     CSlotAccess access(*this);

@@ -8,9 +8,9 @@ class CQaxHostArea : public CZrExchange {
 public:
     void OfferSlot(int nSlot, const char* pszName, const char* pszDescription, HWND hHostWnd);
 
-    struct ClientInfo {
+    struct CClientInfo {
         DWORD nTag = 0;
         CString strName;
     };
-    ClientInfo ReadClient(int nSlot);
+    CClientInfo ReadClient(int nSlot);
 };

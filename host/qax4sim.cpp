@@ -144,7 +144,7 @@ CHandOverCheck g_handOver;
 
 void SetStatus(HWND hWnd, const std::string& text);
 
-void Record(int code, int slot, const CQaxHostArea::ClientInfo& client, std::string detail)
+void Record(int code, int slot, const CQaxHostArea::CClientInfo& client, std::string detail)
 {
     if (g_opt.recordFile.empty())
         return;
@@ -181,7 +181,7 @@ std::string TakeHandOver(int code, int slot)
 // its hand-over files only until this returns.
 LRESULT OnHostCommand(HWND hWnd, int code, int slot)
 {
-    CQaxHostArea::ClientInfo client = g_area.ReadClient(slot);
+    CQaxHostArea::CClientInfo client = g_area.ReadClient(slot);
     Record(code, slot, client, TakeHandOver(code, slot));
 
     auto it = g_opt.replies.find(code);

@@ -153,9 +153,9 @@ int Convert(int argc, char** argv)
         std::fprintf(stderr, "orb6inspect: cannot create %s\n", argv[1]);
         return 1;
     }
-    StdioSink file(out);
+    CStdioSink file(out);
     uint32_t dataOffset = 0;
-    ConversionError error;
+    CConversionError error;
     bool ok = WriteHostFile(*record, file, nullptr, dataOffset, error);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) {
@@ -194,7 +194,7 @@ int Dump(int argc, char** argv)
         std::fprintf(stderr, "orb6inspect: cannot read %s\n", argv[0]);
         return 1;
     }
-    HostFileContents file;
+    CHostFileContents file;
     std::string error;
     if (!ReadHostFile(bytes.data(), bytes.size(), file, error)) {
         std::printf("framing fault: %s\n", error.c_str());
@@ -347,7 +347,7 @@ int Import(int argc, char** argv)
         for (const CORB600Json* record : chosen) {
             CDiscardSink discard;
             uint32_t dataOffset = 0;
-            ConversionError error;
+            CConversionError error;
             WriteHostFile(*record, discard, nullptr, dataOffset, error);
         }
         const double convert = Seconds() - imported;

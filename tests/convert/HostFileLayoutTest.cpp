@@ -39,26 +39,26 @@ std::unique_ptr<HostFileLists> MakeLists(int channels)
 }
 
 // Remembers the first copy of the header as it was appended.
-class RecordingSink : public MemorySink {
+class RecordingSink : public CMemorySink {
 public:
     bool Append(const void* data, size_t size) override
     {
         if (bytes.empty() && size == sizeof(firstHeader))
             std::memcpy(&firstHeader, data, size);
-        return MemorySink::Append(data, size);
+        return CMemorySink::Append(data, size);
     }
     host::HostFileHeader firstHeader = {};
 };
 
 // Accepts a given number of bytes, then fails every write.
-class FullDiskSink : public MemorySink {
+class FullDiskSink : public CMemorySink {
 public:
     explicit FullDiskSink(size_t room) : m_room(room) {}
     bool Append(const void* data, size_t size) override
     {
         if (bytes.size() + size > m_room)
             return false;
-        return MemorySink::Append(data, size);
+        return CMemorySink::Append(data, size);
     }
 
 private:
@@ -67,8 +67,8 @@ private:
 
 std::vector<uint8_t> WriteFile(int channels, int rows, int valuesPerRow)
 {
-    MemorySink sink;
-    HostFileWriter writer(sink);
+    CMemorySink sink;
+    CHostFileWriter writer(sink);
     auto lists = MakeLists(channels);
     EXPECT_TRUE(WriteHeaderBlocks(writer, *lists, channels));
     std::vector<float> row(static_cast<size_t>(valuesPerRow));
@@ -92,7 +92,7 @@ TEST(HostFileLayout, BlockOffsetsByChannelCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
         std::vector<uint8_t> bytes = WriteFile(c.channels, 0, 0);
-        HostFileContents file;
+        CHostFileContents file;
         std::string error;
         ASSERT_TRUE(ReadHostFile(bytes.data(), bytes.size(), file, error)) << error;
         const host::HostFileHeader& h = file.header;
@@ -122,7 +122,7 @@ TEST(HostFileLayout, BlockOffsetsByChannelCount)
 TEST(HostFileLayout, FinalHeaderDiffersOnlyInCompleteRowCountAndOffsets)
 {
     RecordingSink sink;
-    HostFileWriter writer(sink);
+    CHostFileWriter writer(sink);
     auto lists = MakeLists(3);
     ASSERT_TRUE(WriteHeaderBlocks(writer, *lists, 3));
     float row[3] = {1, 2, 3};
@@ -155,7 +155,7 @@ TEST(HostFileLayout, RowsRoundTripAcrossTheWriteBuffer)
     // 83 values per row (19 columns, 8 bands of 1/1 octave): 332 bytes a row,
     // so 5000 rows span more than one buffered write.
     std::vector<uint8_t> bytes = WriteFile(3, 5000, 83);
-    HostFileContents file;
+    CHostFileContents file;
     std::string error;
     ASSERT_TRUE(ReadHostFile(bytes.data(), bytes.size(), file, error)) << error;
     EXPECT_EQ(5000u, file.header.RowCount);
@@ -173,7 +173,7 @@ TEST(HostFileLayout, FailedWritesAreReported)
     for (size_t room : rooms) {
         SCOPED_TRACE(room);
         FullDiskSink sink(room);
-        HostFileWriter writer(sink);
+        CHostFileWriter writer(sink);
         bool ok = WriteHeaderBlocks(writer, *lists, 1);
         std::vector<float> row(100, 1.0f);
         for (int r = 0; r < 5000 && ok; ++r)
@@ -187,12 +187,12 @@ TEST(HostFileLayout, FailedWritesAreReported)
 
 // Offsets past 2 GiB reach the file: a seek with a 32-bit long (as on
 // Windows) cannot express them. The file is sparse.
-TEST(StdioSink, WritesAtOffsetsBeyondTwoGigabytes)
+TEST(CStdioSink, WritesAtOffsetsBeyondTwoGigabytes)
 {
     const char* path = "stdio-sink-offset.bin";
     std::FILE* f = std::fopen(path, "wb+");
     ASSERT_NE(nullptr, f);
-    StdioSink sink(f);
+    CStdioSink sink(f);
     const uint64_t offset = (uint64_t{3} << 30) + 8;
     const char bytes[4] = {'a', 'b', 'c', 'd'};
     EXPECT_TRUE(sink.WriteAt(offset, bytes, sizeof(bytes)));
@@ -223,7 +223,7 @@ TEST(HostFileLayout, ReaderFindsFramingFaults)
 {
     const std::vector<uint8_t> good = WriteFile(1, 2, 4);
     {
-        HostFileContents file;
+        CHostFileContents file;
         std::string error;
         ASSERT_TRUE(ReadHostFile(good.data(), good.size(), file, error, 4)) << error;
     }
@@ -250,7 +250,7 @@ TEST(HostFileLayout, ReaderFindsFramingFaults)
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good;
         c.corrupt(bytes);
-        HostFileContents file;
+        CHostFileContents file;
         std::string error;
         EXPECT_FALSE(ReadHostFile(bytes.data(), bytes.size(), file, error, 4));
         EXPECT_FALSE(error.empty());

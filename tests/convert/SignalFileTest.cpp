@@ -46,7 +46,7 @@ struct Split {
 Split SplitInMemory(const std::vector<uint8_t>& raw, int64_t startTime = 1700000000)
 {
     MemoryRaw source(raw);
-    MemorySink sinks[3];
+    CMemorySink sinks[3];
     IFileSink* axes[3] = {&sinks[0], &sinks[1], &sinks[2]};
     Split s;
     s.ok = SplitRawSignal(source, raw.size(), startTime, axes);
@@ -96,7 +96,7 @@ TEST(SignalFile, SplitsTheAxesInChunks)
     std::vector<uint8_t> raw = RawOf(xyz);
     ASSERT_EQ(1200000u, raw.size());
     MemoryRaw source(raw);
-    MemorySink sinks[3];
+    CMemorySink sinks[3];
     IFileSink* axes[3] = {&sinks[0], &sinks[1], &sinks[2]};
     ASSERT_TRUE(SplitRawSignal(source, raw.size(), 42, axes));
     EXPECT_EQ((std::vector<size_t>{600000, 600000}), source.reads);
@@ -154,7 +154,7 @@ TEST(SignalFile, ReadFailureIsReported)
 {
     std::vector<uint8_t> raw = RawOf(std::vector<float>(30, 1.0f));
     MemoryRaw source(std::vector<uint8_t>(raw.begin(), raw.begin() + 60));
-    MemorySink sinks[3];
+    CMemorySink sinks[3];
     IFileSink* axes[3] = {&sinks[0], &sinks[1], &sinks[2]};
     EXPECT_FALSE(SplitRawSignal(source, raw.size(), 0, axes));
 }

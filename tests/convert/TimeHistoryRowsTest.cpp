@@ -17,7 +17,7 @@ const std::string kNoColumns = "\"rms_x\":0,\"peak_x\":0,\"vdv_x\":0,\"min_x\":0
 std::vector<float> Convert(const CORB600Json& record, uint32_t rowIndex = 0)
 {
     CRowLayout layout;
-    ConversionError error;
+    CConversionError error;
     EXPECT_TRUE(layout.Build(record, error)) << DescribeConversionError(error);
     std::vector<float> out(layout.ValuesPerRow());
     layout.ConvertRow(JsonElement(record.GetTimeHistory(), rowIndex), out.data());
@@ -55,7 +55,7 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
         SCOPED_TRACE(c.name);
         auto record = MakeRecord(WithSettings("", c.columns));
         CRowLayout layout;
-        ConversionError error;
+        CConversionError error;
         ASSERT_TRUE(layout.Build(*record, error));
         EXPECT_EQ(c.positions, layout.Columns());
         EXPECT_EQ(c.positions.size(), layout.ValuesPerRow());
@@ -135,9 +135,9 @@ TEST(TimeHistoryRows, BandCounts)
         SCOPED_TRACE(c.name);
         auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
         CRowLayout layout;
-        ConversionError error;
+        CConversionError error;
         EXPECT_EQ(c.accepted, layout.Build(*record, error));
-        EXPECT_EQ(c.accepted, error.kind == ConversionError::Kind::None)
+        EXPECT_EQ(c.accepted, error.kind == CConversionError::Kind::None)
             << DescribeConversionError(error);
         if (c.accepted) {
             EXPECT_EQ(c.valuesPerRow, layout.ValuesPerRow());
@@ -178,16 +178,16 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
         void Step() override { ++steps; }
         int steps = 0;
     } progress;
-    MemorySink sink;
+    CMemorySink sink;
     uint32_t dataOffset = 0;
-    ConversionError error;
+    CConversionError error;
     ASSERT_TRUE(WriteHostFile(*record, sink, &progress, dataOffset, error))
         << DescribeConversionError(error);
     EXPECT_EQ(rows, progress.steps);
     EXPECT_EQ(18496u, dataOffset);
 
     const uint32_t width = 19 + 8 * (n1 + n3);
-    HostFileContents file;
+    CHostFileContents file;
     std::string framing;
     ASSERT_TRUE(ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, framing, width))
         << framing;
@@ -232,7 +232,7 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
                                           columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
                                           "[" + Row(1, 48, 1) + "]"));
     CRowLayout layout;
-    ConversionError error;
+    CConversionError error;
     ASSERT_TRUE(layout.Build(*record, error)) << DescribeConversionError(error);
     EXPECT_EQ(19u, layout.Columns().size());
     EXPECT_EQ(332u, 4 * layout.ValuesPerRow());
@@ -266,16 +266,16 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto record = MakeRecord(WithSettings("\"TAG_THIRD_OCTAVE_55\":1", columns, "", c.rows));
-        MemorySink sink;
+        CMemorySink sink;
         uint32_t dataOffset = 0;
-        ConversionError error;
+        CConversionError error;
         EXPECT_EQ(c.accepted, WriteHostFile(*record, sink, nullptr, dataOffset, error))
             << DescribeConversionError(error);
         if (c.accepted) {
             EXPECT_LE(sink.bytes.size() - dataOffset, 4u * record->m_nFileSize);
         } else {
-            EXPECT_EQ(ConversionError::Kind::TooLarge, error.kind);
-            EXPECT_EQ(18496u + 2000u * 23 * 8 * 4, error.bytes);
+            EXPECT_EQ(CConversionError::Kind::TooLarge, error.kind);
+            EXPECT_EQ(18496u + 2000u * 23 * 8 * 4, error.nBytes);
             EXPECT_TRUE(sink.bytes.empty()); // refused before the first byte
         }
     }
