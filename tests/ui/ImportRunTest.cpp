@@ -309,7 +309,9 @@ std::atomic<size_t> s_nFailAllocationsFrom{0};
 
 } // namespace
 
-void* operator new(std::size_t nSize)
+// Not inlined: the compiler would take malloc and free met across a test's
+// new and delete for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t nSize)
 {
     const size_t limit = s_nFailAllocationsFrom.load();
     if (limit && nSize >= limit)
@@ -319,12 +321,12 @@ void* operator new(std::size_t nSize)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
