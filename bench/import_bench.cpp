@@ -75,11 +75,11 @@ void Measure(HWND hDlg)
                        reinterpret_cast<LPARAM>(hButton));
         double t1 = Now();
         CSilentReporter reporter;
-        int code = ImportMeasurements(request, records, reporter);
+        ZrExchangeStatus status = ImportMeasurements(request, records, reporter);
         double t2 = Now();
-        if (code != EXCHANGE_OK || reporter.m_nMessages) {
+        if (status != ZrExchangeStatus::Ok || reporter.m_nMessages) {
             std::fprintf(stderr, "the import failed (code %d): is the stand-in host running?\n",
-                         code);
+                         static_cast<int>(status));
             f.measurements = 0;
             break;
         }

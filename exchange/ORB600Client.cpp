@@ -9,18 +9,19 @@ const int kLastHostText = IDS_HOST_ERROR_LAST - IDS_HOST_ERROR; // 13
 
 } // namespace
 
-CString CORB600Client::ErrorText(int nCode)
+CString CORB600Client::ErrorText(ZrExchangeStatus status)
 {
     CString text;
-    switch (nCode) {
-    case EXCHANGE_OK:
-    case EXCHANGE_DECLINED:
+    switch (status) {
+    case ZrExchangeStatus::Ok:
+    case ZrExchangeStatus::Declined:
         break;
-    case EXCHANGE_NO_HOST:
-    case EXCHANGE_HOST_GONE:
+    case ZrExchangeStatus::NoHost:
+    case ZrExchangeStatus::HostGone:
         text = AfxLoadString(IDS_NO_CONNECTION);
         break;
     default: {
+        const int nCode = static_cast<int>(status);
         CString insert;
         if (nCode > 0 && nCode <= kLastHostText)
             insert = AfxLoadString(IDS_HOST_ERROR + static_cast<UINT>(nCode)); // empty when absent
@@ -31,9 +32,9 @@ CString CORB600Client::ErrorText(int nCode)
     return text;
 }
 
-void CORB600Client::ReportError(int nCode)
+void CORB600Client::ReportError(ZrExchangeStatus status)
 {
-    CString text = ErrorText(nCode);
+    CString text = ErrorText(status);
     if (!text.IsEmpty())
         ShowMessage(text);
 }

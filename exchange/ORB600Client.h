@@ -9,15 +9,15 @@ public:
     // The host-instance index from the host's command line; -1 for none.
     explicit CORB600Client(int nHostInstance = -1) : m_nHostInstance(nHostInstance) {}
 
-    void ReportError(int nCode) override;
+    void ReportError(ZrExchangeStatus status) override;
     int ChooseSlot(int nCount, const std::vector<CString>& descriptions) override;
 
     // Every message of a hand-over goes through here: a message box, unless
     // a headless client says it otherwise.
     virtual void ShowMessage(const CString& text);
 
-    // The text shown for a code; empty when nothing is shown.
-    static CString ErrorText(int nCode);
+    // The text shown for a status; empty when nothing is shown.
+    static CString ErrorText(ZrExchangeStatus status);
 
     int m_nHostInstance;
 };

@@ -7,7 +7,8 @@ CZrExchangeClient::~CZrExchangeClient()
     Detach();
 }
 
-int CZrExchangeClient::Attach(const char* pszSlotName, const char* pszClientName, DWORD nClientTag)
+ZrExchangeStatus CZrExchangeClient::Attach(const char* pszSlotName, const char* pszClientName,
+                                           DWORD nClientTag)
 {
     m_nCursor = 0;
     m_hWndFilter = nullptr;
@@ -21,7 +22,7 @@ int CZrExchangeClient::Attach(const char* pszSlotName, const char* pszClientName
     }
     if (slots.empty()) {
         CZrExchange::Close();
-        return EXCHANGE_NO_HOST;
+        return ZrExchangeStatus::NoHost;
     }
 
     size_t nChosen = 0;
@@ -30,7 +31,7 @@ int CZrExchangeClient::Attach(const char* pszSlotName, const char* pszClientName
         // An answer past the list is no choice either.
         if (nAnswer < 0 || static_cast<size_t>(nAnswer) >= slots.size()) {
             Close();
-            return EXCHANGE_DECLINED;
+            return ZrExchangeStatus::Declined;
         }
         nChosen = static_cast<size_t>(nAnswer);
     }
@@ -49,23 +50,23 @@ int CZrExchangeClient::Attach(const char* pszSlotName, const char* pszClientName
         m_hServerWnd = static_cast<HWND>(ULongToHandle(slot.hHostWnd));
     }
 
-    int nStatus = SendHostCommand(HOSTCMD_ATTACH);
+    ZrExchangeStatus status = SendHostCommand(HOSTCMD_ATTACH);
     m_nAttachReply = m_nLastReply;
-    return nStatus;
+    return status;
 }
 
-int CZrExchangeClient::SendHostCommand(int nCode)
+ZrExchangeStatus CZrExchangeClient::SendHostCommand(int nCode)
 {
     if (!::IsWindow(m_hServerWnd)) {
         m_nLastReply = 0;
-        return EXCHANGE_HOST_GONE;
+        return ZrExchangeStatus::HostGone;
     }
     LRESULT result = ::SendMessageA(m_hServerWnd, UWM_HOST_COMMAND, static_cast<WPARAM>(nCode),
                                     static_cast<LPARAM>(m_nSlot));
     // The reply is a 32-bit word: status in the low byte, a signed value above.
     int32_t nReply = static_cast<int32_t>(static_cast<uint32_t>(result));
     m_nLastReply = nReply >> 8;
-    return nReply & 0xFF;
+    return static_cast<ZrExchangeStatus>(nReply & 0xFF);
 }
 
 void CZrExchangeClient::Detach()

@@ -21,12 +21,13 @@ enum {
     HOSTCMD_ABORT = 99,
 };
 
-// Codes of the host link besides the host's own statuses 1 to 252.
-enum {
-    EXCHANGE_OK = 0,
-    EXCHANGE_DECLINED = 253,  // the client chose none of several slots
-    EXCHANGE_NO_HOST = 254,   // no area, or no fitting slot
-    EXCHANGE_HOST_GONE = 255, // the host window no longer exists
+// The outcome of a host command or an attach: one of these, or the host's
+// own error status 1 to 252, which is the low byte of its reply.
+enum class ZrExchangeStatus : int {
+    Ok = 0,
+    Declined = 253, // the client chose none of several slots
+    NoHost = 254,   // no area, or no fitting slot
+    HostGone = 255, // the host window no longer exists
 };
 
 class CZrExchangeClient : public CZrExchange {
@@ -34,15 +35,15 @@ public:
     CZrExchangeClient() = default;
     ~CZrExchangeClient() override;
 
-    virtual void ReportError(int nCode) = 0;
+    virtual void ReportError(ZrExchangeStatus status) = 0;
     // Position in the list of the slot to take, or negative to give up.
     virtual int ChooseSlot(int nCount, const std::vector<CString>& descriptions) = 0;
 
     // Requires an open area. 0 when the host accepted; a nonzero status
     // leaves the slot tagged until Detach.
-    int Attach(const char* pszSlotName, const char* pszClientName, DWORD nClientTag);
+    ZrExchangeStatus Attach(const char* pszSlotName, const char* pszClientName, DWORD nClientTag);
     // The host's status (low byte of the reply), or 255 when its window has gone.
-    int SendHostCommand(int nCode);
+    ZrExchangeStatus SendHostCommand(int nCode);
     void Detach();
 
     int m_nSlot = -1;

@@ -400,14 +400,14 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
         client.ShowMessage(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
         result = ORB600ImportResult::NotHandedOver;
     } else {
-        int status = EXCHANGE_OK;
+        ZrExchangeStatus status = ZrExchangeStatus::Ok;
         for (int code : {HOSTCMD_FILE_FIRST, HOSTCMD_FILE_SECOND, HOSTCMD_FILE_THIRD}) {
             status = client.SendHostCommand(code);
-            if (status != EXCHANGE_OK)
+            if (status != ZrExchangeStatus::Ok)
                 break;
         }
-        if (status != EXCHANGE_OK) {
-            if (status != EXCHANGE_HOST_GONE)
+        if (status != ZrExchangeStatus::Ok) {
+            if (status != ZrExchangeStatus::HostGone)
                 client.SendHostCommand(HOSTCMD_ABORT);
             client.ReportError(status);
             result = ORB600ImportResult::HostError;
@@ -424,7 +424,8 @@ ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& 
                     raw == ORB600RawTransfer::NoMemory ? IDS_NO_MEMORY : IDS_CANNOT_WRITE_SIGNAL,
                     record));
                 result = ORB600ImportResult::RunEnded;
-            } else if ((status = client.SendHostCommand(HOSTCMD_FILE_LAST)) != EXCHANGE_OK) {
+            } else if ((status = client.SendHostCommand(HOSTCMD_FILE_LAST)) !=
+                       ZrExchangeStatus::Ok) {
                 client.ReportError(status);
                 result = ORB600ImportResult::HostError;
             }

@@ -22,18 +22,19 @@ private:
 
 } // namespace
 
-int ImportMeasurements(const CORB600ImportRequest& request,
-                       const std::vector<const CORB600Json*>& records, IImportReporter& reporter)
+ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
+                                    const std::vector<const CORB600Json*>& records,
+                                    IImportReporter& reporter)
 {
     // Detaches and closes when it goes, whichever way the run ends.
     CReportingClient client(request.nHostInstance, reporter);
     const CString exeName = AfxGetModuleBaseName();
-    int code = EXCHANGE_NO_HOST;
+    ZrExchangeStatus status = ZrExchangeStatus::NoHost;
     if (client.Open(exeName) && client.MapView())
-        code = client.Attach(ORB600_CLIENT_NAME, exeName, HandleToULong(request.hClientWnd));
-    if (code != EXCHANGE_OK) {
-        client.ReportError(code);
-        return code;
+        status = client.Attach(ORB600_CLIENT_NAME, exeName, HandleToULong(request.hClientWnd));
+    if (status != ZrExchangeStatus::Ok) {
+        client.ReportError(status);
+        return status;
     }
 
     reporter.OnAttached();
@@ -49,5 +50,5 @@ int ImportMeasurements(const CORB600ImportRequest& request,
     }
     client.Detach();
     client.Close();
-    return EXCHANGE_OK;
+    return ZrExchangeStatus::Ok;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HandOver.h"
+#include "exchange/ZrExchangeClient.h"
 #include "meas/ORB600Json.h"
 
 #include <vector>
@@ -31,9 +32,10 @@ struct CORB600ImportRequest {
 };
 
 // Hands the records to the host, up to the first whose conversion ends the
-// run. Returns EXCHANGE_OK when the run took place, each converted
-// measurement's result going to the reporter; otherwise the code
-// that kept it from attaching, whose message (none for EXCHANGE_DECLINED) the
-// reporter was given. A refused slot is released.
-int ImportMeasurements(const CORB600ImportRequest& request,
-                       const std::vector<const CORB600Json*>& records, IImportReporter& reporter);
+// run. Returns Ok when the run took place, each converted measurement's
+// result going to the reporter; otherwise the status that kept it from
+// attaching, whose message (none for Declined) the reporter was given. A
+// refused slot is released.
+ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
+                                    const std::vector<const CORB600Json*>& records,
+                                    IImportReporter& reporter);

@@ -324,10 +324,10 @@ int Import(int argc, char** argv)
                                          nullptr, ::GetModuleHandleA(nullptr), nullptr);
     const double scanned = Seconds();
     CLineReporter reporter;
-    int code = ImportMeasurements(request, chosen, reporter);
+    ZrExchangeStatus status = ImportMeasurements(request, chosen, reporter);
     if (request.hClientWnd)
         ::DestroyWindow(request.hClientWnd);
-    if (code != EXCHANGE_OK) {
+    if (status != ZrExchangeStatus::Ok) {
         std::fprintf(stderr, "orb6inspect: %s\n",
                      reporter.m_messages.empty()
                          ? "several hosts offer a slot and none was chosen (use -i)"

@@ -129,17 +129,17 @@ int main(int argc, char** argv)
         std::fprintf(out, "open %d\n", open ? 1 : 0);
         if (!open) {
             if (args.report)
-                client.ReportError(EXCHANGE_NO_HOST);
+                client.ReportError(ZrExchangeStatus::NoHost);
             continue;
         }
-        int status =
+        ZrExchangeStatus status =
             client.Attach("QAORB600", args.hasName ? args.name.c_str() : nullptr, args.tag);
-        std::fprintf(out, "attach %d %d %d %d\n", status, client.m_nSlot, client.m_nAttachReply,
-                     client.m_pSlots ? 1 : 0);
-        if (status == 0) {
+        std::fprintf(out, "attach %d %d %d %d\n", static_cast<int>(status), client.m_nSlot,
+                     client.m_nAttachReply, client.m_pSlots ? 1 : 0);
+        if (status == ZrExchangeStatus::Ok) {
             for (int code : args.cmds) {
-                int s = client.SendHostCommand(code);
-                std::fprintf(out, "cmd %d %d %d\n", code, s, client.m_nLastReply);
+                ZrExchangeStatus s = client.SendHostCommand(code);
+                std::fprintf(out, "cmd %d %d %d\n", code, static_cast<int>(s), client.m_nLastReply);
             }
         } else if (args.report) {
             client.ReportError(status);

@@ -153,7 +153,8 @@ TEST(ORB600Client, EveryCodeHasItsMessage)
     for (int code : {254, 255})
         cases.push_back({code, "WARNING! Connection with the main application is not possible."});
     for (const Case& c : cases)
-        EXPECT_EQ(c.text, CORB600Client::ErrorText(c.code).str()) << c.code;
+        EXPECT_EQ(c.text, CORB600Client::ErrorText(static_cast<ZrExchangeStatus>(c.code)).str())
+            << c.code;
 }
 
 // The text goes into one message box with the application's title and an
@@ -166,15 +167,15 @@ TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
     CORB600Client client;
     BoxCloser closer;
     ASSERT_TRUE(closer.Hooked());
-    client.ReportError(7);
+    client.ReportError(static_cast<ZrExchangeStatus>(7)); // a status of the host
     std::vector<Box> boxes = closer.Take();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("WARNING! Main application error: No time data.", boxes[0].text);
     EXPECT_EQ("QAX4 ORB600", boxes[0].caption);
     EXPECT_TRUE(boxes[0].onlyOk);
-    for (int code : {0, 253}) {
-        client.ReportError(code);
-        EXPECT_TRUE(closer.Take().empty()) << code;
+    for (ZrExchangeStatus status : {ZrExchangeStatus::Ok, ZrExchangeStatus::Declined}) {
+        client.ReportError(status);
+        EXPECT_TRUE(closer.Take().empty()) << static_cast<int>(status);
     }
 }
 

@@ -392,7 +392,7 @@ TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
             SetHandOverFault(&PlannedFault);
             const size_t before = host.Commands().size();
             CCountingReporter reporter;
-            int code = ImportMeasurements(m_request, m_chosen, reporter);
+            ZrExchangeStatus status = ImportMeasurements(m_request, m_chosen, reporter);
             SetHandOverFault(nullptr);
             if (plan.seen < nth) {
                 std::printf("%d operations of kind %d failed in turn\n", nth - 1,
@@ -402,7 +402,7 @@ TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
             ++runs;
             SCOPED_TRACE(std::to_string(static_cast<int>(op)) + " #" + std::to_string(nth) + " " +
                          plan.failedPath);
-            EXPECT_EQ(0, code);
+            EXPECT_EQ(ZrExchangeStatus::Ok, status);
             Strings got = host.Commands();
             got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before));
             ASSERT_FALSE(got.empty());
@@ -490,9 +490,9 @@ TEST_F(ImportRunFaults, NoMemoryEndsTheRun)
         ASSERT_TRUE(host.Running());
         CStarvingReporter reporter(c.atStart);
         SetHandOverFault(c.atStart ? nullptr : &StarveAtSignalFiles);
-        const int code = ImportMeasurements(m_request, m_chosen, reporter);
+        const ZrExchangeStatus status = ImportMeasurements(m_request, m_chosen, reporter);
         SetHandOverFault(nullptr);
-        EXPECT_EQ(0, code);
+        EXPECT_EQ(ZrExchangeStatus::Ok, status);
         EXPECT_EQ(message, reporter.messages);
         EXPECT_EQ(c.commands, host.Commands());
         EXPECT_TRUE(HandOverLeftovers().empty()) << testing::PrintToString(HandOverLeftovers());
@@ -521,7 +521,7 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
     Host host;
     ASSERT_TRUE(host.Running());
     CCountingReporter refused;
-    EXPECT_EQ(0, ImportMeasurements(m_request, m_chosen, refused));
+    EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, m_chosen, refused));
     EXPECT_EQ((Strings{"5", "4"}), host.Commands());
     ASSERT_EQ(1u, refused.messages.size());
     const std::string head = "A.orb6: The temporary folder " + m_temp + " has ";
@@ -539,7 +539,7 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
 
     m_request.bImportRaw = FALSE;
     CCountingReporter imported;
-    EXPECT_EQ(0, ImportMeasurements(m_request, m_chosen, imported));
+    EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, m_chosen, imported));
     EXPECT_TRUE(imported.messages.empty()) << testing::PrintToString(imported.messages);
     EXPECT_EQ((Strings{"5", "4", "5", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "4"}),
               host.Commands());
