@@ -44,7 +44,7 @@ bool IsTimePictureLetter(char c)
 }
 
 // Length in bytes of the character at s[i].
-size_t CharLength(const std::string& s, size_t i, ZrIsLeadByte pfnIsLead)
+size_t CharLength(const std::string& s, size_t i, AfxLeadByteTest pfnIsLead)
 {
     if (pfnIsLead && i + 1 < s.size() && pfnIsLead(static_cast<unsigned char>(s[i])))
         return 2;
@@ -54,7 +54,7 @@ size_t CharLength(const std::string& s, size_t i, ZrIsLeadByte pfnIsLead)
 // Drops literals from the end until a picture letter ends the text. Walks
 // forward so a double-byte literal is never split.
 std::string TrimTrailingLiterals(const std::string& s, bool (*isLetter)(char),
-                                 ZrIsLeadByte pfnIsLead)
+                                 AfxLeadByteTest pfnIsLead)
 {
     size_t nKeep = 0;
     for (size_t i = 0; i < s.size();) {
@@ -88,7 +88,7 @@ bool BreakDownTime(int64_t nTime, CZrBrokenTime& bt)
     return true;
 }
 
-CString FilterDatePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead)
+CString FilterDatePicture(const CString& strPicture, AfxLeadByteTest pfnIsLead)
 {
     const std::string& s = strPicture.str();
     std::string out;
@@ -120,7 +120,7 @@ CString FilterDatePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead)
     return CString(TrimTrailingLiterals(out, IsDatePictureLetter, pfnIsLead));
 }
 
-CString FilterTimePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead)
+CString FilterTimePicture(const CString& strPicture, AfxLeadByteTest pfnIsLead)
 {
     return CString(TrimTrailingLiterals(strPicture.str(), IsTimePictureLetter, pfnIsLead));
 }

@@ -22,14 +22,14 @@ struct CZrBrokenTime {
 // of 3000 (UTC); false when neither conversion worked.
 bool BreakDownTime(int64_t nTime, CZrBrokenTime& bt);
 
-// A lead-byte test of the active code page, so a trail byte is never taken
-// for a picture letter; null for single-byte text.
-using ZrIsLeadByte = bool (*)(unsigned char ch);
-
+// The pictures step with the strings' lead-byte test, so a trail byte is
+// never taken for a picture letter.
 // Short-date picture without era and weekday, and without trailing literals.
-CString FilterDatePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead = nullptr);
+CString FilterDatePicture(const CString& strPicture,
+                          AfxLeadByteTest pfnIsLead = AfxGetLeadByteTest());
 // Time picture without trailing literals.
-CString FilterTimePicture(const CString& strPicture, ZrIsLeadByte pfnIsLead = nullptr);
+CString FilterTimePicture(const CString& strPicture,
+                          AfxLeadByteTest pfnIsLead = AfxGetLeadByteTest());
 
 // A byte archive of little-endian fields, storing or loading.
 class CZrArchive {

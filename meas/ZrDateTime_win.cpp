@@ -5,11 +5,6 @@
 
 namespace {
 
-bool IsLead(unsigned char ch)
-{
-    return ::IsDBCSLeadByte(ch) != FALSE;
-}
-
 // The locale's picture, read anew each time so a change shows at once.
 CString LocalePicture(LCTYPE type)
 {
@@ -23,7 +18,7 @@ CString LocalePicture(LCTYPE type)
 
 CString CZrDate::Format() const
 {
-    CString strPicture = FilterDatePicture(LocalePicture(LOCALE_SSHORTDATE), IsLead);
+    CString strPicture = FilterDatePicture(LocalePicture(LOCALE_SSHORTDATE));
     SYSTEMTIME st = {};
     st.wYear = m_nYear;
     st.wMonth = m_nMonth;
@@ -36,7 +31,7 @@ CString CZrDate::Format() const
 
 CString CZrTime::Format() const
 {
-    CString strPicture = FilterTimePicture(LocalePicture(LOCALE_STIMEFORMAT), IsLead);
+    CString strPicture = FilterTimePicture(LocalePicture(LOCALE_STIMEFORMAT));
     SYSTEMTIME st = {};
     st.wHour = static_cast<WORD>(m_nMinutes / 60);
     st.wMinute = static_cast<WORD>(m_nMinutes % 60);
