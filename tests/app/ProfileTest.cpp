@@ -4,6 +4,7 @@
 #include "ToolProcess.h"
 #include "app/ORB600App.h"
 #include "resource.h"
+#include "tests/framework/ResourceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -33,28 +34,6 @@ std::string RegistryText(const char* key, const char* name)
         return "<absent>";
     return buf;
 }
-
-// Makes the given library the resource module for the life of the object.
-class ResourceModule {
-public:
-    explicit ResourceModule(const char* name) : m_hModule(AfxLoadResourceLibrary(name))
-    {
-        m_hPrevious = AfxGetResourceHandle();
-        if (m_hModule)
-            AfxSetResourceHandle(m_hModule);
-    }
-    ~ResourceModule()
-    {
-        AfxSetResourceHandle(m_hPrevious);
-        if (m_hModule)
-            ::FreeLibrary(m_hModule);
-    }
-    bool Loaded() const { return m_hModule != nullptr; }
-
-private:
-    HMODULE m_hModule;
-    HINSTANCE m_hPrevious;
-};
 
 } // namespace
 
@@ -133,14 +112,14 @@ TEST(Resources, EveryStringInBothLanguages)
                         552, 553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563};
     std::string english[sizeof(ids) / sizeof(ids[0])];
     {
-        ResourceModule exe("QAXORB600.exe");
+        CResourceScope exe("QAXORB600.exe");
         ASSERT_TRUE(exe.Loaded());
         for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i) {
             english[i] = AfxLoadString(ids[i]).str();
             EXPECT_FALSE(english[i].empty()) << ids[i];
         }
     }
-    ResourceModule german("QAXORB600_GER.DLL");
+    CResourceScope german("QAXORB600_GER.DLL");
     ASSERT_TRUE(german.Loaded());
     for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i) {
         SCOPED_TRACE(ids[i]);
@@ -156,7 +135,7 @@ TEST(Resources, EveryStringInBothLanguages)
 
 TEST(Resources, SortArrowsAndIconLoad)
 {
-    ResourceModule exe("QAXORB600.exe");
+    CResourceScope exe("QAXORB600.exe");
     ASSERT_TRUE(exe.Loaded());
     for (UINT id : {IDB_SORT_DOWN, IDB_SORT_UP}) {
         SCOPED_TRACE(id);

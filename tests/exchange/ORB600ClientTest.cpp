@@ -4,6 +4,7 @@
 #include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
 #include "res/resource.h"
+#include "tests/framework/ResourceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -92,31 +93,6 @@ std::string WithInsert(const char* general, const std::string& insert)
     return pos == std::string::npos ? s : s.replace(pos, 2, insert);
 }
 
-// The string table of a language library for the life of the object; the
-// tool's own resources again afterwards.
-class LanguageResources {
-public:
-    explicit LanguageResources(const char* library)
-        : m_hRes(AfxLoadResourceLibrary(library)), m_hOld(AfxGetResourceHandle())
-    {
-        if (m_hRes)
-            AfxSetResourceHandle(m_hRes);
-    }
-    ~LanguageResources()
-    {
-        AfxSetResourceHandle(m_hOld);
-        if (m_hRes)
-            ::FreeLibrary(m_hRes);
-    }
-    LanguageResources(const LanguageResources&) = delete;
-    LanguageResources& operator=(const LanguageResources&) = delete;
-    bool Loaded() const { return m_hRes != nullptr; }
-
-private:
-    HMODULE m_hRes;
-    HINSTANCE m_hOld;
-};
-
 class ORB600ClientTest : public testing::TestWithParam<const char*> {};
 
 } // namespace
@@ -124,7 +100,7 @@ class ORB600ClientTest : public testing::TestWithParam<const char*> {};
 // English only: German expectations would be copies of the library's own texts.
 TEST(ORB600Client, EveryCodeHasItsMessage)
 {
-    LanguageResources resources(kEnglishLibrary);
+    CResourceScope resources(kEnglishLibrary);
     ASSERT_TRUE(resources.Loaded());
 
     const char* const general = "WARNING! Main application error: %1.";
@@ -162,7 +138,7 @@ TEST(ORB600Client, EveryCodeHasItsMessage)
 TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
 {
     CWinApp app("QAX4 ORB600");
-    LanguageResources resources(kEnglishLibrary);
+    CResourceScope resources(kEnglishLibrary);
     ASSERT_TRUE(resources.Loaded());
     CORB600Client client;
     BoxCloser closer;
@@ -190,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest,
 // both languages.
 TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
 {
-    LanguageResources resources(GetParam());
+    CResourceScope resources(GetParam());
     ASSERT_TRUE(resources.Loaded()) << GetParam();
 
     const char* inserts[] = {"M7.orb6", "1/3-octave", "61", "-23", "48"};
