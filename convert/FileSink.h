@@ -10,23 +10,23 @@
 class IFileSink {
 public:
     virtual ~IFileSink() = default;
-    virtual bool Append(const void* data, size_t size) = 0;
-    virtual bool WriteAt(uint64_t offset, const void* data, size_t size) = 0;
+    virtual bool Append(const void* pData, size_t nSize) = 0;
+    virtual bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) = 0;
 };
 
 class CMemorySink : public IFileSink {
 public:
-    bool Append(const void* data, size_t size) override;
-    bool WriteAt(uint64_t offset, const void* data, size_t size) override;
-    std::vector<uint8_t> bytes;
+    bool Append(const void* pData, size_t nSize) override;
+    bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) override;
+    std::vector<uint8_t> m_arrBytes;
 };
 
 // A C stream opened for writing in binary mode; not owned.
 class CStdioSink : public IFileSink {
 public:
-    explicit CStdioSink(std::FILE* file) : m_pFile(file) {}
-    bool Append(const void* data, size_t size) override;
-    bool WriteAt(uint64_t offset, const void* data, size_t size) override;
+    explicit CStdioSink(std::FILE* pFile) : m_pFile(pFile) {}
+    bool Append(const void* pData, size_t nSize) override;
+    bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) override;
 
 private:
     std::FILE* m_pFile;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout.Build(record, error);
     CHostFileContents file;
     std::string framing;
-    if (!ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, framing,
+    if (!ReadHostFile(sink.m_arrBytes.data(), sink.m_arrBytes.size(), file, framing,
                       static_cast<uint32_t>(layout.ValuesPerRow())))
         std::abort(); // the writer produced a malformed file
     return 0;

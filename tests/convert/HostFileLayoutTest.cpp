@@ -43,7 +43,7 @@ class RecordingSink : public CMemorySink {
 public:
     bool Append(const void* data, size_t size) override
     {
-        if (bytes.empty() && size == sizeof(firstHeader))
+        if (m_arrBytes.empty() && size == sizeof(firstHeader))
             std::memcpy(&firstHeader, data, size);
         return CMemorySink::Append(data, size);
     }
@@ -56,7 +56,7 @@ public:
     explicit FullDiskSink(size_t room) : m_room(room) {}
     bool Append(const void* data, size_t size) override
     {
-        if (bytes.size() + size > m_room)
+        if (m_arrBytes.size() + size > m_room)
             return false;
         return CMemorySink::Append(data, size);
     }
@@ -78,7 +78,7 @@ std::vector<uint8_t> WriteFile(int channels, int rows, int valuesPerRow)
         EXPECT_TRUE(writer.AppendRow(row.data(), row.size()));
     }
     EXPECT_TRUE(writer.Finish());
-    return sink.bytes;
+    return sink.m_arrBytes;
 }
 
 } // namespace
@@ -131,7 +131,7 @@ TEST(HostFileLayout, FinalHeaderDiffersOnlyInCompleteRowCountAndOffsets)
 
     const host::HostFileHeader& first = sink.firstHeader;
     host::HostFileHeader final;
-    std::memcpy(&final, sink.bytes.data(), sizeof(final));
+    std::memcpy(&final, sink.m_arrBytes.data(), sizeof(final));
     EXPECT_EQ(5, first.Version);
     EXPECT_EQ(0, first.Complete);
     EXPECT_EQ(0u, first.RowCount);
@@ -181,7 +181,7 @@ TEST(HostFileLayout, FailedWritesAreReported)
         ok = writer.Finish() && ok;
         EXPECT_FALSE(ok);
         EXPECT_TRUE(writer.Failed());
-        EXPECT_LE(sink.bytes.size(), room);
+        EXPECT_LE(sink.m_arrBytes.size(), room);
     }
 }
 

@@ -51,7 +51,7 @@ Split SplitInMemory(const std::vector<uint8_t>& raw, int64_t startTime = 1700000
     Split s;
     s.ok = SplitRawSignal(source, raw.size(), startTime, axes);
     for (int a = 0; a < 3; ++a) {
-        const std::vector<uint8_t>& b = sinks[a].bytes;
+        const std::vector<uint8_t>& b = sinks[a].m_arrBytes;
         EXPECT_GE(b.size(), sizeof(SignalFileHeader));
         std::memcpy(&s.header[a], b.data(), sizeof(SignalFileHeader));
         s.samples[a].resize((b.size() - sizeof(SignalFileHeader)) / 4);

@@ -189,7 +189,7 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     const uint32_t width = 19 + 8 * (n1 + n3);
     CHostFileContents file;
     std::string framing;
-    ASSERT_TRUE(ReadHostFile(sink.bytes.data(), sink.bytes.size(), file, framing, width))
+    ASSERT_TRUE(ReadHostFile(sink.m_arrBytes.data(), sink.m_arrBytes.size(), file, framing, width))
         << framing;
     EXPECT_EQ(static_cast<uint32_t>(rows), file.header.RowCount);
     EXPECT_EQ(5, file.channels);
@@ -272,11 +272,11 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
         EXPECT_EQ(c.accepted, WriteHostFile(*record, sink, nullptr, dataOffset, error))
             << DescribeConversionError(error);
         if (c.accepted) {
-            EXPECT_LE(sink.bytes.size() - dataOffset, 4u * record->m_nFileSize);
+            EXPECT_LE(sink.m_arrBytes.size() - dataOffset, 4u * record->m_nFileSize);
         } else {
             EXPECT_EQ(CConversionError::Kind::TooLarge, error.kind);
             EXPECT_EQ(18496u + 2000u * 23 * 8 * 4, error.nBytes);
-            EXPECT_TRUE(sink.bytes.empty()); // refused before the first byte
+            EXPECT_TRUE(sink.m_arrBytes.empty()); // refused before the first byte
         }
     }
 }
