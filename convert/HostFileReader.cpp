@@ -6,42 +6,42 @@
 namespace {
 
 // Reads blocks in file order and insists that each begins where the last ended.
-class BlockReader {
+class CBlockReader {
 public:
-    BlockReader(const uint8_t* data, size_t size, std::string& error)
-        : m_pData(data), m_nSize(size), m_strError(error)
+    CBlockReader(const uint8_t* pData, size_t nSize, std::string& error)
+        : m_pData(pData), m_nSize(nSize), m_strError(error)
     {
     }
 
     template <typename Entry>
-    bool List(const char* what, uint32_t offset, std::vector<Entry>& entries)
+    bool List(const char* pszWhat, uint32_t nOffset, std::vector<Entry>& arrEntries)
     {
-        if (!At(what, offset))
+        if (!At(pszWhat, nOffset))
             return false;
         uint32_t count;
-        if (!Take(what, &count, sizeof(count)))
+        if (!Take(pszWhat, &count, sizeof(count)))
             return false;
         if (count > (m_nSize - m_nPos) / sizeof(Entry))
-            return Fail(what, "count runs beyond the end of the file");
-        entries.resize(count);
-        return count == 0 || Take(what, entries.data(), count * sizeof(Entry));
+            return Fail(pszWhat, "count runs beyond the end of the file");
+        arrEntries.resize(count);
+        return count == 0 || Take(pszWhat, arrEntries.data(), count * sizeof(Entry));
     }
 
-    bool Single(const char* what, uint32_t offset, host::ValueEntry& entry)
+    bool Single(const char* pszWhat, uint32_t nOffset, host::ValueEntry& entry)
     {
         std::vector<host::ValueEntry> list;
-        if (!List(what, offset, list))
+        if (!List(pszWhat, nOffset, list))
             return false;
         if (list.size() != 1)
-            return Fail(what, "must hold exactly one entry");
+            return Fail(pszWhat, "must hold exactly one entry");
         entry = list[0];
         return true;
     }
 
-    bool Fail(const char* what, const char* why)
+    bool Fail(const char* pszWhat, const char* pszWhy)
     {
         char buf[200];
-        std::snprintf(buf, sizeof(buf), "%s: %s", what, why);
+        std::snprintf(buf, sizeof(buf), "%s: %s", pszWhat, pszWhy);
         m_strError = buf;
         return false;
     }
@@ -49,24 +49,24 @@ public:
     size_t Position() const { return m_nPos; }
 
 private:
-    bool At(const char* what, uint32_t offset)
+    bool At(const char* pszWhat, uint32_t nOffset)
     {
-        if (offset != m_nPos) {
+        if (nOffset != m_nPos) {
             char buf[200];
-            std::snprintf(buf, sizeof(buf), "%s: offset %u, expected %zu", what,
-                          static_cast<unsigned>(offset), m_nPos);
+            std::snprintf(buf, sizeof(buf), "%s: offset %u, expected %zu", pszWhat,
+                          static_cast<unsigned>(nOffset), m_nPos);
             m_strError = buf;
             return false;
         }
         return true;
     }
 
-    bool Take(const char* what, void* dest, size_t n)
+    bool Take(const char* pszWhat, void* pDest, size_t nSize)
     {
-        if (n > m_nSize - m_nPos)
-            return Fail(what, "runs beyond the end of the file");
-        std::memcpy(dest, m_pData + m_nPos, n);
-        m_nPos += n;
+        if (nSize > m_nSize - m_nPos)
+            return Fail(pszWhat, "runs beyond the end of the file");
+        std::memcpy(pDest, m_pData + m_nPos, nSize);
+        m_nPos += nSize;
         return true;
     }
 
@@ -76,23 +76,23 @@ private:
     std::string& m_strError;
 };
 
-bool IsTerminated(const char* field, size_t size)
+bool IsTerminated(const char* pField, size_t nSize)
 {
-    const char* end = static_cast<const char*>(std::memchr(field, 0, size));
+    const char* end = static_cast<const char*>(std::memchr(pField, 0, nSize));
     if (!end)
         return false;
-    for (const char* p = end; p < field + size; ++p)
+    for (const char* p = end; p < pField + nSize; ++p)
         if (*p)
             return false; // bytes after the terminator must be zero
     return true;
 }
 
 template <typename Entry>
-bool CheckTexts(const std::vector<Entry>& entries, const char* what, std::string& error)
+bool CheckTexts(const std::vector<Entry>& arrEntries, const char* pszWhat, std::string& error)
 {
-    for (const Entry& e : entries) {
+    for (const Entry& e : arrEntries) {
         if (!IsTerminated(e.Id, sizeof(e.Id)) || !IsTerminated(e.Text, sizeof(e.Text))) {
-            error = std::string(what) + ": a text field is not terminated and zero-filled";
+            error = std::string(pszWhat) + ": a text field is not terminated and zero-filled";
             return false;
         }
     }
@@ -100,48 +100,48 @@ bool CheckTexts(const std::vector<Entry>& entries, const char* what, std::string
 }
 
 // Number of comma-separated fields.
-int FieldCount(const char* text)
+int FieldCount(const char* pszText)
 {
     int n = 1;
-    for (const char* p = text; *p; ++p)
+    for (const char* p = pszText; *p; ++p)
         n += *p == ',';
     return n;
 }
 
 } // namespace
 
-const char* CHostFileContents::Text(const char* id) const
+const char* CHostFileContents::Text(const char* pszId) const
 {
-    for (const auto& e : names)
-        if (!std::strcmp(e.Id, id))
+    for (const auto& e : arrNames)
+        if (!std::strcmp(e.Id, pszId))
             return e.Text;
-    for (const auto& e : channelTexts)
-        if (!std::strcmp(e.Id, id))
+    for (const auto& e : arrChannelTexts)
+        if (!std::strcmp(e.Id, pszId))
             return e.Text;
     return nullptr;
 }
 
-const host::ValueEntry* CHostFileContents::Value(const char* id) const
+const host::ValueEntry* CHostFileContents::Value(const char* pszId) const
 {
-    for (const auto& e : times)
-        if (!std::strcmp(e.Id, id))
+    for (const auto& e : arrTimes)
+        if (!std::strcmp(e.Id, pszId))
             return &e;
-    for (const auto& e : rtims)
-        if (!std::strcmp(e.Id, id))
+    for (const auto& e : arrRtims)
+        if (!std::strcmp(e.Id, pszId))
             return &e;
     return nullptr;
 }
 
-bool ReadHostFile(const uint8_t* data, size_t size, CHostFileContents& out, std::string& error,
-                  uint32_t valuesPerRow)
+bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& contents,
+                  std::string& error, uint32_t nValuesPerRow)
 {
-    out = CHostFileContents();
-    if (size < sizeof(host::HostFileHeader)) {
+    contents = CHostFileContents();
+    if (nSize < sizeof(host::HostFileHeader)) {
         error = "shorter than the header";
         return false;
     }
-    std::memcpy(&out.header, data, sizeof(out.header));
-    const host::HostFileHeader& h = out.header;
+    std::memcpy(&contents.header, pData, sizeof(contents.header));
+    const host::HostFileHeader& h = contents.header;
     if (h.Version != host::kFileVersion) {
         error = "Version is not 5";
         return false;
@@ -151,29 +151,29 @@ bool ReadHostFile(const uint8_t* data, size_t size, CHostFileContents& out, std:
         return false;
     }
 
-    BlockReader r(data, size, error);
-    if (!r.List("NAME list", h.NameListOffset, out.names) ||
-        !r.List("TIME list", h.TimeListOffset, out.times) ||
-        !r.List("RTIM list", h.RtimListOffset, out.rtims) ||
-        !r.List("CHNM list", h.ChnmListOffset, out.channelTexts) ||
-        !r.Single("CHAN record", h.ChanOffset, out.chan) ||
-        !r.Single("DTIM record", h.DtimOffset, out.dtim))
+    CBlockReader r(pData, nSize, error);
+    if (!r.List("NAME list", h.NameListOffset, contents.arrNames) ||
+        !r.List("TIME list", h.TimeListOffset, contents.arrTimes) ||
+        !r.List("RTIM list", h.RtimListOffset, contents.arrRtims) ||
+        !r.List("CHNM list", h.ChnmListOffset, contents.arrChannelTexts) ||
+        !r.Single("CHAN record", h.ChanOffset, contents.chan) ||
+        !r.Single("DTIM record", h.DtimOffset, contents.dtim))
         return false;
-    if (!CheckTexts(out.names, "NAME list", error) ||
-        !CheckTexts(out.channelTexts, "CHNM list", error))
+    if (!CheckTexts(contents.arrNames, "NAME list", error) ||
+        !CheckTexts(contents.arrChannelTexts, "CHNM list", error))
         return false;
-    if (std::strcmp(out.chan.Id, "CHAN") || std::strcmp(out.dtim.Id, "DTIM"))
+    if (std::strcmp(contents.chan.Id, "CHAN") || std::strcmp(contents.dtim.Id, "DTIM"))
         return r.Fail("CHAN/DTIM", "wrong identifier");
 
-    int32_t axisCount = out.chan.nValue;
+    int32_t axisCount = contents.chan.nValue;
     if (axisCount != 4 && axisCount != 12 && axisCount != 20)
         return r.Fail("CHAN record", "not 4, 12 or 20 channel-axes");
-    out.channels = axisCount / host::kAxes;
-    if (const char* names = out.Text("CHNM")) {
+    contents.nChannels = axisCount / host::kAxes;
+    if (const char* names = contents.Text("CHNM")) {
         if (FieldCount(names) != axisCount)
             return r.Fail("CHNM list", "channel names do not match the CHAN record");
     }
-    out.axes.resize(static_cast<size_t>(axisCount));
+    contents.arrAxes.resize(static_cast<size_t>(axisCount));
     for (int k = 0; k < host::kAxisSlots; ++k) {
         char what[48];
         std::snprintf(what, sizeof(what), "AxisDescriptor %d", k);
@@ -182,17 +182,17 @@ bool ReadHostFile(const uint8_t* data, size_t size, CHostFileContents& out, std:
                 return r.Fail(what, "slot of an absent channel is not zero");
             continue;
         }
-        if (!r.List(what, h.AxisSlots[k].Offset, out.axes[static_cast<size_t>(k)]))
+        if (!r.List(what, h.AxisSlots[k].Offset, contents.arrAxes[static_cast<size_t>(k)]))
             return false;
     }
     if (h.DataOffset != r.Position())
         return r.Fail("DataOffset", "is not the end of the last AxisDescriptor");
 
-    const host::ValueEntry* rtim = out.Value("RTIM");
+    const host::ValueEntry* rtim = contents.Value("RTIM");
     if (rtim && rtim->fValue != static_cast<float>(h.RowCount))
         return r.Fail("RTIM", "row count differs from RowCount");
 
-    size_t dataBytes = size - h.DataOffset;
+    size_t dataBytes = nSize - h.DataOffset;
     if (h.RowCount == 0) {
         if (dataBytes != 0)
             return r.Fail("rows", "bytes after DataOffset but RowCount is 0");
@@ -202,11 +202,11 @@ bool ReadHostFile(const uint8_t* data, size_t size, CHostFileContents& out, std:
     const uint64_t valueBytes = uint64_t{4} * h.RowCount;
     if (dataBytes % valueBytes != 0)
         return r.Fail("rows", "file length is not DataOffset + RowCount whole rows");
-    out.valuesPerRow = static_cast<uint32_t>(dataBytes / valueBytes);
-    if (valuesPerRow != 0 && out.valuesPerRow != valuesPerRow)
+    contents.nValuesPerRow = static_cast<uint32_t>(dataBytes / valueBytes);
+    if (nValuesPerRow != 0 && contents.nValuesPerRow != nValuesPerRow)
         return r.Fail("rows", "row width differs from the expected one");
-    out.rows.resize(dataBytes / 4);
+    contents.arrRows.resize(dataBytes / 4);
     if (dataBytes > 0) // rows may hold no value at all
-        std::memcpy(out.rows.data(), data + h.DataOffset, dataBytes);
+        std::memcpy(contents.arrRows.data(), pData + h.DataOffset, dataBytes);
     return true;
 }

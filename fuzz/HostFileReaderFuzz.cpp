@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!ReadHostFile(data, size, file, error))
         return 0;
-    if (file.rows.size() != static_cast<size_t>(file.header.RowCount) * file.valuesPerRow)
+    if (file.arrRows.size() != static_cast<size_t>(file.header.RowCount) * file.nValuesPerRow)
         std::abort();
-    for (float v : file.rows)
+    for (float v : file.arrRows)
         (void)v; // every value is read: ASan sees a buffer that is too short
     return 0;
 }

@@ -253,7 +253,7 @@ std::string CHandOverCheck::OnFileFirst(int nSlot)
     state.bValid = true;
     state.strKeptName = name ? name : "";
     return "file ok rows=" + std::to_string(contents.header.RowCount) +
-           " channels=" + std::to_string(contents.channels) + " name=" + state.strKeptName;
+           " channels=" + std::to_string(contents.nChannels) + " name=" + state.strKeptName;
 }
 
 std::string CHandOverCheck::OnRawAxis(int nSlot)

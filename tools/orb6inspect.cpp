@@ -202,29 +202,30 @@ int Dump(int argc, char** argv)
     }
     const host::HostFileHeader& h = file.header;
     std::printf("version %d, complete %d, %u rows of %u values, %d channels, data at %u\n",
-                h.Version, h.Complete, h.RowCount, file.valuesPerRow, file.channels, h.DataOffset);
+                h.Version, h.Complete, h.RowCount, file.nValuesPerRow, file.nChannels,
+                h.DataOffset);
     std::printf("offsets: NAME %u TIME %u RTIM %u CHNM %u CHAN %u DTIM %u\n", h.NameListOffset,
                 h.TimeListOffset, h.RtimListOffset, h.ChnmListOffset, h.ChanOffset, h.DtimOffset);
-    for (const host::TextEntry& e : file.names)
+    for (const host::TextEntry& e : file.arrNames)
         std::printf("NAME  %-16s %s\n", e.Id, e.Text);
-    for (const host::ValueEntry& e : file.times)
+    for (const host::ValueEntry& e : file.arrTimes)
         std::printf("TIME  %-16s %d\n", e.Id, e.nValue);
-    for (const host::ValueEntry& e : file.rtims)
+    for (const host::ValueEntry& e : file.arrRtims)
         std::printf("RTIM  %-16s %.9g\n", e.Id, e.fValue);
-    for (const host::LongTextEntry& e : file.channelTexts)
+    for (const host::LongTextEntry& e : file.arrChannelTexts)
         std::printf("CHNM  %-16s %s\n", e.Id, e.Text);
     std::printf("CHAN  %d\nDTIM  %g\n", file.chan.nValue, file.dtim.fValue);
-    for (size_t k = 0; k < file.axes.size(); ++k) {
+    for (size_t k = 0; k < file.arrAxes.size(); ++k) {
         std::printf("axis %2zu at %5u:", k, h.AxisSlots[k].Offset);
-        for (const host::DetectorEntry& d : file.axes[k])
+        for (const host::DetectorEntry& d : file.arrAxes[k])
             std::printf(" %s(%d,kind %d,%s)", d.Detector, d.DetectorCode, d.Kind, d.Unit);
         std::printf("\n");
     }
     const uint32_t rows = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 3;
     for (uint32_t r = 0; r < h.RowCount && r < rows; ++r) {
         std::printf("row %u:", r);
-        for (uint32_t v = 0; v < file.valuesPerRow; ++v)
-            std::printf(" %.9g", file.rows[static_cast<size_t>(r) * file.valuesPerRow + v]);
+        for (uint32_t v = 0; v < file.nValuesPerRow; ++v)
+            std::printf(" %.9g", file.arrRows[static_cast<size_t>(r) * file.nValuesPerRow + v]);
         std::printf("\n");
     }
     return 0;

@@ -159,11 +159,11 @@ TEST(HostFileLayout, RowsRoundTripAcrossTheWriteBuffer)
     std::string error;
     ASSERT_TRUE(ReadHostFile(bytes.data(), bytes.size(), file, error)) << error;
     EXPECT_EQ(5000u, file.header.RowCount);
-    EXPECT_EQ(83u, file.valuesPerRow);
+    EXPECT_EQ(83u, file.nValuesPerRow);
     EXPECT_EQ(18016u + 5000u * 332u, bytes.size());
-    EXPECT_EQ(0.5f, file.rows[0]);
-    EXPECT_EQ(4999 * 1000 + 82 + 0.5f, file.rows.back());
-    EXPECT_EQ(1234 * 1000 + 7 + 0.5f, file.rows[1234 * 83 + 7]);
+    EXPECT_EQ(0.5f, file.arrRows[0]);
+    EXPECT_EQ(4999 * 1000 + 82 + 0.5f, file.arrRows.back());
+    EXPECT_EQ(1234 * 1000 + 7 + 0.5f, file.arrRows[1234 * 83 + 7]);
 }
 
 TEST(HostFileLayout, FailedWritesAreReported)

@@ -192,7 +192,7 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     ASSERT_TRUE(ReadHostFile(sink.m_arrBytes.data(), sink.m_arrBytes.size(), file, framing, width))
         << framing;
     EXPECT_EQ(static_cast<uint32_t>(rows), file.header.RowCount);
-    EXPECT_EQ(5, file.channels);
+    EXPECT_EQ(5, file.nChannels);
     EXPECT_STREQ("ORB600 A1", file.Text("ANLZ"));
     EXPECT_EQ(1700000000, file.Value("TIME")->nValue);
     EXPECT_EQ(static_cast<float>(rows), file.Value("RTIM")->fValue);
@@ -203,7 +203,7 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
         auto cell = [&](int c) {
             return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c))));
         };
-        const float* host = &file.rows[static_cast<size_t>(r) * width];
+        const float* host = &file.arrRows[static_cast<size_t>(r) * width];
         for (int c = 0; c < 19; ++c)
             ASSERT_EQ(cell(c + 1), host[c]) << r << "/" << c;
         const float* spectrum = host + 19;
