@@ -5,60 +5,60 @@
 
 namespace {
 
-struct Detector {
-    const char* name;
-    int32_t code;
+struct CDetector {
+    const char* pszName;
+    int32_t nCode;
 };
 
-const Detector kRms = {"rms", 0};
-const Detector kPeak = {"peak", 5};
-const Detector kVdv = {"vdv", 2};
-const Detector kMin = {"min", 3};
-const Detector kMax = {"max", 4};
+const CDetector kRms = {"rms", 0};
+const CDetector kPeak = {"peak", 5};
+const CDetector kVdv = {"vdv", 2};
+const CDetector kMin = {"min", 3};
+const CDetector kMax = {"max", 4};
 
-void CopyText(char (&field)[16], const char* text)
+void CopyText(char (&arrField)[16], const char* pszText)
 {
-    std::strncpy(field, text, sizeof(field) - 1);
+    std::strncpy(arrField, pszText, sizeof(arrField) - 1);
 }
 
 } // namespace
 
-size_t FillAxisDescriptor(void* buffer, int channel, int axis)
+size_t FillAxisDescriptor(void* pBuffer, int nChannel, int nAxis)
 {
-    const Detector timeHistory[] = {kRms, kPeak, kVdv, kMin, kMax};
-    const Detector timeHistorySum[] = {kRms, kPeak, kMin, kMax}; // no vdv of the sum
+    const CDetector timeHistory[] = {kRms, kPeak, kVdv, kMin, kMax};
+    const CDetector timeHistorySum[] = {kRms, kPeak, kMin, kMax}; // no vdv of the sum
 
-    const Detector* detectors;
+    const CDetector* detectors;
     int32_t count;
     int32_t kind;
-    if (channel == 0) {
+    if (nChannel == 0) {
         kind = host::kTimeHistoryKind;
-        detectors = axis == 3 ? timeHistorySum : timeHistory;
-        count = axis == 3 ? 4 : 5;
+        detectors = nAxis == 3 ? timeHistorySum : timeHistory;
+        count = nAxis == 3 ? 4 : 5;
     } else {
         kind = host::kSpectrumKind;
-        detectors = channel % 2 ? &kRms : &kPeak;
+        detectors = nChannel % 2 ? &kRms : &kPeak;
         count = 1;
     }
 
-    uint8_t* p = static_cast<uint8_t*>(buffer);
+    uint8_t* p = static_cast<uint8_t*>(pBuffer);
     std::memcpy(p, &count, sizeof(count));
     host::DetectorEntry* entries = reinterpret_cast<host::DetectorEntry*>(p + sizeof(count));
     for (int32_t i = 0; i < count; ++i) {
         host::DetectorEntry& e = entries[i];
         e.Three = 3;
         e.Kind = kind;
-        e.DetectorCode = detectors[i].code;
-        CopyText(e.Detector, detectors[i].name);
+        e.DetectorCode = detectors[i].nCode;
+        CopyText(e.Detector, detectors[i].pszName);
         CopyText(e.Unit, host::kUnit);
     }
     return sizeof(count) + count * sizeof(host::DetectorEntry);
 }
 
-std::string TagLabel(const char* settingName)
+std::string TagLabel(const char* pszSettingName)
 {
-    const char* first = std::strchr(settingName, '_');
-    const char* last = std::strrchr(settingName, '_');
+    const char* first = std::strchr(pszSettingName, '_');
+    const char* last = std::strrchr(pszSettingName, '_');
     if (!first || first == last)
         return std::string();
     return std::string(first + 1, last);

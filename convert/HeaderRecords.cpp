@@ -11,43 +11,43 @@ namespace {
 
 // Copies at most size - 2 characters, so the text keeps its terminator and
 // the host's limit of 254 (or 510) characters.
-template <size_t N> void CopyText(char (&field)[N], const char* text)
+template <size_t N> void CopyText(char (&arrField)[N], const char* pszText)
 {
-    std::strncpy(field, text, N - 2);
+    std::strncpy(arrField, pszText, N - 2);
 }
 
-template <size_t N> void SetId(char (&id)[N], const char* text)
+template <size_t N> void SetId(char (&arrId)[N], const char* pszText)
 {
-    std::strncpy(id, text, N - 2);
+    std::strncpy(arrId, pszText, N - 2);
 }
 
-template <typename Entry> Entry* BeginList(void* buffer, uint32_t count)
+template <typename Entry> Entry* BeginList(void* pBuffer, uint32_t nCount)
 {
-    std::memcpy(buffer, &count, sizeof(count));
-    return reinterpret_cast<Entry*>(static_cast<uint8_t*>(buffer) + sizeof(count));
+    std::memcpy(pBuffer, &nCount, sizeof(nCount));
+    return reinterpret_cast<Entry*>(static_cast<uint8_t*>(pBuffer) + sizeof(nCount));
 }
 
 const char* const kWeightingSettings[3] = {"TAG_WEIGHTING_X_37", "TAG_WEIGHTING_Y_38",
                                            "TAG_WEIGHTING_Z_39"};
 
-const char* Weighting(const CORB600Json& record, int axis)
+const char* Weighting(const CORB600Json& record, int nAxis)
 {
-    return WeightingName(JsonInt(JsonMember(record.GetSettings(), kWeightingSettings[axis])));
+    return WeightingName(JsonInt(JsonMember(record.GetSettings(), kWeightingSettings[nAxis])));
 }
 
-// Appends the same field n times.
-void Repeat(std::string& list, const char* field, int n)
+// Appends the same field nTimes times.
+void Repeat(std::string& strList, const char* pszField, int nTimes)
 {
-    for (int i = 0; i < n; ++i)
-        list += field;
+    for (int i = 0; i < nTimes; ++i)
+        strList += pszField;
 }
 
 } // namespace
 
-size_t FillNameList(void* buffer, const CORB600Json& record)
+size_t FillNameList(void* pBuffer, const CORB600Json& record)
 {
     const JsonValue& settings = record.GetSettings();
-    host::TextEntry* e = BeginList<host::TextEntry>(buffer, host::kNameEntries);
+    host::TextEntry* e = BeginList<host::TextEntry>(pBuffer, host::kNameEntries);
 
     std::string anlz = "ORB600 " + JsonText(JsonMember(record.GetHeader(), "SerialNum")).str();
     const std::pair<const char*, std::string> fixed[] = {
@@ -76,7 +76,7 @@ size_t FillNameList(void* buffer, const CORB600Json& record)
     return host::kNameListSize;
 }
 
-size_t FillTimeList(void* buffer, const CORB600Json& record)
+size_t FillTimeList(void* pBuffer, const CORB600Json& record)
 {
     // The host keeps 32-bit times: the low half of the start time.
     uint32_t start =
@@ -84,7 +84,7 @@ size_t FillTimeList(void* buffer, const CORB600Json& record)
     const std::pair<const char*, int32_t> entries[host::kTimeEntries] = {
         {"TIME", static_cast<int32_t>(start)}, {"TYPE", 0}, {"SQNC", 0}, {"BLCK", 1}, {"ANLD", 15},
     };
-    host::ValueEntry* e = BeginList<host::ValueEntry>(buffer, host::kTimeEntries);
+    host::ValueEntry* e = BeginList<host::ValueEntry>(pBuffer, host::kTimeEntries);
     for (int i = 0; i < host::kTimeEntries; ++i) {
         SetId(e[i].Id, entries[i].first);
         e[i].nValue = entries[i].second;
@@ -92,7 +92,7 @@ size_t FillTimeList(void* buffer, const CORB600Json& record)
     return host::kTimeListSize;
 }
 
-size_t FillRtimList(void* buffer, const CORB600Json& record)
+size_t FillRtimList(void* pBuffer, const CORB600Json& record)
 {
     static const char* const kSettings[12] = {
         "TAG_GAIN_X_22",        "TAG_GAIN_Y_23",        "TAG_GAIN_Z_24",
@@ -101,7 +101,7 @@ size_t FillRtimList(void* buffer, const CORB600Json& record)
         "TAG_DB_REFERENCE_51",  "TAG_EXPOSURELIMIT_65", "TAG_EXPOSUREACTION_66",
     };
     const JsonValue& settings = record.GetSettings();
-    host::ValueEntry* e = BeginList<host::ValueEntry>(buffer, host::kRtimEntries);
+    host::ValueEntry* e = BeginList<host::ValueEntry>(pBuffer, host::kRtimEntries);
     SetId(e[0].Id, "RTIM");
     e[0].fValue = static_cast<float>(JsonArraySize(record.GetTimeHistory()));
     for (int i = 0; i < 12; ++i) {
@@ -117,7 +117,7 @@ size_t FillRtimList(void* buffer, const CORB600Json& record)
     return host::kRtimListSize;
 }
 
-size_t FillChannelList(void* buffer, const CORB600Json& record)
+size_t FillChannelList(void* pBuffer, const CORB600Json& record)
 {
     std::string names = "X,Y,Z,SUM";
     std::string filters = "0,0,0,0";
@@ -130,29 +130,29 @@ size_t FillChannelList(void* buffer, const CORB600Json& record)
     // The SUM axis has no weighting: its field is a single space.
     std::string weightings = std::string(wx) + "," + wy + "," + wz + ", ";
 
-    struct Spectrum {
-        bool present;
-        const char* prefix;
-        const char* bandFlag;
-        const char* countName;
-        const char* octaveField;
+    struct CSpectrum {
+        bool bPresent;
+        const char* pszPrefix;
+        const char* pszBandFlag;
+        const char* pszCountName;
+        const char* pszOctaveField;
     } spectra[2] = {
         {record.HasFullOctave(), "1/1", ",0", "OBA1_1_Count", ",-1"},
         {record.HasThirdOctave(), "1/3", ",1", "OBA1_3_Count", ",-3"},
     };
-    for (const Spectrum& s : spectra) {
-        if (!s.present)
+    for (const CSpectrum& s : spectra) {
+        if (!s.bPresent)
             continue;
         for (const char* detector : {"rms", "peak"})
             for (const char* axis : {"X", "Y", "Z", "SUM"})
-                names += std::string(",") + s.prefix + " " + axis + " " + detector;
+                names += std::string(",") + s.pszPrefix + " " + axis + " " + detector;
         Repeat(filters, ",1", 8);
-        Repeat(bands, s.bandFlag, 8);
+        Repeat(bands, s.pszBandFlag, 8);
         char count[16];
         std::snprintf(count, sizeof(count), ",%d",
-                      JsonInt(JsonMember(record.GetColumns(), s.countName)));
+                      JsonInt(JsonMember(record.GetColumns(), s.pszCountName)));
         Repeat(bandCounts, count, 8);
-        Repeat(octaves, s.octaveField, 8);
+        Repeat(octaves, s.pszOctaveField, 8);
         for (int detector = 0; detector < 2; ++detector)
             weightings += std::string(",") + wx + "," + wy + "," + wz + ", ";
     }
@@ -162,7 +162,7 @@ size_t FillChannelList(void* buffer, const CORB600Json& record)
         {"CHNM", &names},      {"FILT", &filters},    {"BAND", &bands},
         {"WGHT", &weightings}, {"FTNM", &bandCounts}, {"STOC", &octaves},
     };
-    host::LongTextEntry* e = BeginList<host::LongTextEntry>(buffer, host::kChnmEntries);
+    host::LongTextEntry* e = BeginList<host::LongTextEntry>(pBuffer, host::kChnmEntries);
     for (int i = 0; i < 6; ++i) {
         SetId(e[i].Id, entries[i].first);
         CopyText(e[i].Text, entries[i].second->c_str());

@@ -9,7 +9,7 @@
 
 class CORB600Json;
 
-size_t FillNameList(void* buffer, const CORB600Json& record);    // 2884
-size_t FillTimeList(void* buffer, const CORB600Json& record);    // 184
-size_t FillRtimList(void* buffer, const CORB600Json& record);    // 472
-size_t FillChannelList(void* buffer, const CORB600Json& record); // 4356
+size_t FillNameList(void* pBuffer, const CORB600Json& record);    // 2884
+size_t FillTimeList(void* pBuffer, const CORB600Json& record);    // 184
+size_t FillRtimList(void* pBuffer, const CORB600Json& record);    // 472
+size_t FillChannelList(void* pBuffer, const CORB600Json& record); // 4356

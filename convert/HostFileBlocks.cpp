@@ -12,22 +12,22 @@ struct SingleValue {
 };
 static_assert(sizeof(SingleValue) == host::kSingleValueSize, "CHAN and DTIM records");
 
-SingleValue MakeSingle(const char* id)
+SingleValue MakeSingle(const char* pszId)
 {
     SingleValue v;
     std::memset(&v, 0, sizeof(v));
     v.count = 1;
-    std::strncpy(v.entry.Id, id, sizeof(v.entry.Id) - 1);
+    std::strncpy(v.entry.Id, pszId, sizeof(v.entry.Id) - 1);
     return v;
 }
 
 } // namespace
 
-bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int channels)
+bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int nChannels)
 {
     host::HostFileHeader& h = writer.Header();
     SingleValue chan = MakeSingle("CHAN");
-    chan.entry.nValue = host::kAxes * channels;
+    chan.entry.nValue = host::kAxes * nChannels;
     SingleValue dtim = MakeSingle("DTIM");
     dtim.entry.fValue = 1.0f;
 
@@ -38,7 +38,7 @@ bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int 
               writer.AppendBlock(lists.chnm, sizeof(lists.chnm), &h.ChnmListOffset) &&
               writer.AppendBlock(&chan, sizeof(chan), &h.ChanOffset) &&
               writer.AppendBlock(&dtim, sizeof(dtim), &h.DtimOffset);
-    for (int channel = 0; ok && channel < channels; ++channel) {
+    for (int channel = 0; ok && channel < nChannels; ++channel) {
         for (int axis = 0; ok && axis < host::kAxes; ++axis) {
             uint8_t buffer[host::kMaxAxisDescriptorSize] = {};
             size_t size = FillAxisDescriptor(buffer, channel, axis);
@@ -49,11 +49,11 @@ bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int 
     return ok;
 }
 
-std::vector<uint8_t> MakeLocator(uint32_t dataOffset, const char* hostFilePath)
+std::vector<uint8_t> MakeLocator(uint32_t nDataOffset, const char* pszHostFilePath)
 {
-    size_t length = std::strlen(hostFilePath);
-    std::vector<uint8_t> bytes(sizeof(dataOffset) + length);
-    std::memcpy(bytes.data(), &dataOffset, sizeof(dataOffset));
-    std::memcpy(bytes.data() + sizeof(dataOffset), hostFilePath, length);
+    size_t length = std::strlen(pszHostFilePath);
+    std::vector<uint8_t> bytes(sizeof(nDataOffset) + length);
+    std::memcpy(bytes.data(), &nDataOffset, sizeof(nDataOffset));
+    std::memcpy(bytes.data() + sizeof(nDataOffset), pszHostFilePath, length);
     return bytes;
 }

@@ -11,8 +11,8 @@ struct HostFileLists {
 };
 
 // Writes the first header, the four lists, CHAN, DTIM and the descriptors of
-// every channel-axis, and notes DataOffset. channels is 1, 3 or 5.
-bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int channels);
+// every channel-axis, and notes DataOffset. nChannels is 1, 3 or 5.
+bool WriteHeaderBlocks(CHostFileWriter& writer, const HostFileLists& lists, int nChannels);
 
 // The locator file: DataOffset, then the host file's path without a terminator.
-std::vector<uint8_t> MakeLocator(uint32_t dataOffset, const char* hostFilePath);
+std::vector<uint8_t> MakeLocator(uint32_t nDataOffset, const char* pszHostFilePath);
