@@ -8,33 +8,33 @@
 #include <cstring>
 #include <memory>
 
-bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes,
+bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& nBytes,
                   CConversionError& error)
 {
     if (!layout.Build(record, error))
         return false;
     const uint64_t rowBytes =
         uint64_t{4} * layout.ValuesPerRow() * JsonArraySize(record.GetTimeHistory());
-    bytes = kMaxHostFileHeadBytes + rowBytes;
+    nBytes = kMaxHostFileHeadBytes + rowBytes;
     if (rowBytes > kMaxHostFileGrowth * record.m_nFileSize) {
         error.kind = CConversionError::Kind::TooLarge;
-        error.nBytes = bytes;
+        error.nBytes = nBytes;
         return false;
     }
     return true;
 }
 
-bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
-                   uint32_t& dataOffset, CConversionError& error)
+bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* pProgress,
+                   uint32_t& nDataOffset, CConversionError& error)
 {
     CRowLayout layout;
     uint64_t bytes = 0;
     return PlanHostFile(record, layout, bytes, error) &&
-           WriteHostFile(record, layout, sink, progress, dataOffset, error);
+           WriteHostFile(record, layout, sink, pProgress, nDataOffset, error);
 }
 
 bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSink& sink,
-                   IConvertProgress* progress, uint32_t& dataOffset, CConversionError& error)
+                   IConvertProgress* pProgress, uint32_t& nDataOffset, CConversionError& error)
 {
     auto lists = std::make_unique<HostFileLists>();
     std::memset(lists.get(), 0, sizeof(*lists));
@@ -46,13 +46,13 @@ bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSin
     CHostFileWriter writer(sink);
     const int channels = ChannelCount(record.HasFullOctave(), record.HasThirdOctave());
     bool ok = WriteHeaderBlocks(writer, *lists, channels);
-    dataOffset = writer.Header().DataOffset;
+    nDataOffset = writer.Header().DataOffset;
 
     const JsonValue& rows = record.GetTimeHistory();
     std::vector<float> values(layout.ValuesPerRow());
     for (uint32_t r = 0, n = JsonArraySize(rows); ok && r < n; ++r) {
-        if (progress)
-            progress->Step();
+        if (pProgress)
+            pProgress->Step();
         layout.ConvertRow(JsonElement(rows, r), values.data());
         ok = writer.AppendRow(values.data(), values.size());
     }

@@ -13,7 +13,7 @@ class CORB600Json;
 class IConvertProgress {
 public:
     virtual ~IConvertProgress() = default;
-    virtual void Start(uint32_t rows) = 0;
+    virtual void Start(uint32_t nRows) = 0;
     virtual void Step() = 0;
 };
 
@@ -27,14 +27,14 @@ constexpr uint64_t kMaxHostFileGrowth = 4;
 
 // Checks that the record's rows can be converted and how many bytes the host
 // file will take, before anything is written; false with the reason.
-bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& bytes,
+bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& nBytes,
                   CConversionError& error);
 
 // False with the reason when the rows cannot be converted or the file would
 // be too large (then nothing was written), or when a write failed.
-// dataOffset receives where the rows begin.
-bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* progress,
-                   uint32_t& dataOffset, CConversionError& error);
+// nDataOffset receives where the rows begin.
+bool WriteHostFile(const CORB600Json& record, IFileSink& sink, IConvertProgress* pProgress,
+                   uint32_t& nDataOffset, CConversionError& error);
 // The same for a record that PlanHostFile accepted, with the layout it built.
 bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSink& sink,
-                   IConvertProgress* progress, uint32_t& dataOffset, CConversionError& error);
+                   IConvertProgress* pProgress, uint32_t& nDataOffset, CConversionError& error);

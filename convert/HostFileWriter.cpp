@@ -13,13 +13,13 @@ CHostFileWriter::CHostFileWriter(IFileSink& sink) : m_sink(sink)
     m_header.Version = host::kFileVersion;
 }
 
-bool CHostFileWriter::Put(const void* data, size_t size)
+bool CHostFileWriter::Put(const void* pData, size_t nSize)
 {
-    if (m_bFailed || !m_sink.Append(data, size)) {
+    if (m_bFailed || !m_sink.Append(pData, nSize)) {
         m_bFailed = true;
         return false;
     }
-    m_end += size;
+    m_nEnd += nSize;
     return true;
 }
 
@@ -28,30 +28,30 @@ bool CHostFileWriter::Begin()
     return Put(&m_header, sizeof(m_header));
 }
 
-bool CHostFileWriter::AppendBlock(const void* data, size_t size, uint32_t* pOffsetField)
+bool CHostFileWriter::AppendBlock(const void* pData, size_t nSize, uint32_t* pOffsetField)
 {
     if (pOffsetField)
-        *pOffsetField = static_cast<uint32_t>(m_end);
-    return Put(data, size);
+        *pOffsetField = static_cast<uint32_t>(m_nEnd);
+    return Put(pData, nSize);
 }
 
-bool CHostFileWriter::AppendAxisDescriptor(int channelAxis, const void* data, size_t size)
+bool CHostFileWriter::AppendAxisDescriptor(int nChannelAxis, const void* pData, size_t nSize)
 {
-    if (channelAxis < 0 || channelAxis >= host::kAxisSlots) {
+    if (nChannelAxis < 0 || nChannelAxis >= host::kAxisSlots) {
         m_bFailed = true;
         return false;
     }
-    return AppendBlock(data, size, &m_header.AxisSlots[channelAxis].Offset);
+    return AppendBlock(pData, nSize, &m_header.AxisSlots[nChannelAxis].Offset);
 }
 
-bool CHostFileWriter::AppendRow(const float* values, size_t count)
+bool CHostFileWriter::AppendRow(const float* pValues, size_t nCount)
 {
     if (m_bFailed)
         return false;
     if (m_arrRows.capacity() < kRowBufferSize)
-        m_arrRows.reserve(kRowBufferSize + count * sizeof(float));
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(values);
-    m_arrRows.insert(m_arrRows.end(), p, p + count * sizeof(float));
+        m_arrRows.reserve(kRowBufferSize + nCount * sizeof(float));
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(pValues);
+    m_arrRows.insert(m_arrRows.end(), p, p + nCount * sizeof(float));
     ++m_header.RowCount;
     return m_arrRows.size() < kRowBufferSize || FlushRows();
 }

@@ -18,12 +18,12 @@ public:
 
     // Appends a block at the current end; its offset goes to *pOffsetField of
     // the header (pass null for none).
-    bool AppendBlock(const void* data, size_t size, uint32_t* pOffsetField);
-    bool AppendAxisDescriptor(int channelAxis, const void* data, size_t size);
+    bool AppendBlock(const void* pData, size_t nSize, uint32_t* pOffsetField);
+    bool AppendAxisDescriptor(int nChannelAxis, const void* pData, size_t nSize);
 
     // DataOffset is the end of the last descriptor.
-    void BeginRows() { m_header.DataOffset = static_cast<uint32_t>(m_end); }
-    bool AppendRow(const float* values, size_t count);
+    void BeginRows() { m_header.DataOffset = static_cast<uint32_t>(m_nEnd); }
+    bool AppendRow(const float* pValues, size_t nCount);
 
     // Flushes the rows, then writes the final header with Complete 1.
     bool Finish();
@@ -32,12 +32,12 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
-    bool Put(const void* data, size_t size);
+    bool Put(const void* pData, size_t nSize);
     bool FlushRows();
 
     IFileSink& m_sink;
     host::HostFileHeader m_header;
-    uint64_t m_end = 0;
+    uint64_t m_nEnd = 0;
     std::vector<uint8_t> m_arrRows; // rows not yet written
     bool m_bFailed = false;
 };
