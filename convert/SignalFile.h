@@ -36,15 +36,15 @@ static_assert(offsetof(SignalFileHeader, ExtraSize) == 52, "extra size");
 const size_t kRawSampleBytes = 12;     // X, Y, Z as float32
 const size_t kRawChunkSamples = 50000; // samples read at once
 
-SignalFileHeader MakeSignalFileHeader(uint64_t sampleCount, int64_t startTime);
+SignalFileHeader MakeSignalFileHeader(uint64_t nSampleCount, int64_t nStartTime);
 
 class IRawSource {
 public:
     virtual ~IRawSource() = default;
-    // Reads exactly size bytes.
-    virtual bool Read(void* data, size_t size) = 0;
+    // Reads exactly nSize bytes.
+    virtual bool Read(void* pData, size_t nSize) = 0;
 };
 
 // Writes header and samples of the three axes; bytes after the last whole
 // sample are ignored. False when a read or a write failed.
-bool SplitRawSignal(IRawSource& raw, uint64_t rawSize, int64_t startTime, IFileSink* axes[3]);
+bool SplitRawSignal(IRawSource& raw, uint64_t nRawSize, int64_t nStartTime, IFileSink* arrAxes[3]);
