@@ -11,18 +11,18 @@ namespace {
 const int kCellsPerBand = 6;
 
 // The cells of one row, read without going past its end.
-class RowCells {
+class CRowCells {
 public:
-    explicit RowCells(const JsonValue& row)
+    explicit CRowCells(const JsonValue& row)
         : m_pCells(row.IsArray() ? row.Begin() : nullptr), m_nSize(row.IsArray() ? row.Size() : 0)
     {
     }
 
-    float operator[](int64_t position) const
+    float operator[](int64_t nPosition) const
     {
-        if (position < 0 || position >= static_cast<int64_t>(m_nSize))
+        if (nPosition < 0 || nPosition >= static_cast<int64_t>(m_nSize))
             return 0.0f;
-        return static_cast<float>(JsonNumber(m_pCells[position]));
+        return static_cast<float>(JsonNumber(m_pCells[nPosition]));
     }
 
 private:
@@ -50,61 +50,63 @@ bool CRowLayout::Build(const CORB600Json& record, CConversionError& error)
     for (uint32_t r = 0; r < rowCount; ++r)
         longestRow = std::max(longestRow, JsonArraySize(JsonElement(rows, r)));
 
-    struct Source {
-        bool present;
-        const char* startName;
-        const char* countName;
-        const char* what;
+    struct CSource {
+        bool bPresent;
+        const char* pszStartName;
+        const char* pszCountName;
+        const char* pszWhat;
     } sources[2] = {
         {record.HasFullOctave(), "OBA1_1_Start", "OBA1_1_Count", "1/1-octave"},
         {record.HasThirdOctave(), "OBA1_3_Start", "OBA1_3_Count", "1/3-octave"},
     };
     m_nValuesPerRow = m_arrColumns.size();
     for (int i = 0; i < 2; ++i) {
-        Spectrum& s = m_spectra[i];
-        s = Spectrum();
-        if (!sources[i].present)
+        CSpectrum& s = m_arrSpectra[i];
+        s = CSpectrum();
+        if (!sources[i].bPresent)
             continue;
-        s.start = JsonInt(JsonMember(columns, sources[i].startName));
-        s.bands = JsonInt(JsonMember(columns, sources[i].countName));
-        const int64_t end = static_cast<int64_t>(s.start) + int64_t{kCellsPerBand} * s.bands;
-        if (s.bands < 0) {
-            error = {CConversionError::Kind::InvalidBandCount, sources[i].what, s.start, s.bands};
+        s.nStart = JsonInt(JsonMember(columns, sources[i].pszStartName));
+        s.nBands = JsonInt(JsonMember(columns, sources[i].pszCountName));
+        const int64_t end = static_cast<int64_t>(s.nStart) + int64_t{kCellsPerBand} * s.nBands;
+        if (s.nBands < 0) {
+            error = {CConversionError::Kind::InvalidBandCount, sources[i].pszWhat, s.nStart,
+                     s.nBands};
             return false;
         }
         if (rowCount == 0) {
-            s.bands = 0; // no row to write: the count only goes into the channel list
+            s.nBands = 0; // no row to write: the count only goes into the channel list
             continue;
         }
-        if (s.bands > 0 && (s.start < 0 || end > longestRow)) {
-            error = {CConversionError::Kind::SpectrumBeyondRows, sources[i].what, s.start, s.bands};
+        if (s.nBands > 0 && (s.nStart < 0 || end > longestRow)) {
+            error = {CConversionError::Kind::SpectrumBeyondRows, sources[i].pszWhat, s.nStart,
+                     s.nBands};
             return false;
         }
-        m_nValuesPerRow += 8 * static_cast<size_t>(s.bands);
+        m_nValuesPerRow += 8 * static_cast<size_t>(s.nBands);
     }
     return true;
 }
 
-void CRowLayout::ConvertRow(const JsonValue& row, float* out) const
+void CRowLayout::ConvertRow(const JsonValue& row, float* pOut) const
 {
-    const RowCells cells(row);
+    const CRowCells cells(row);
     for (int32_t position : m_arrColumns)
-        *out++ = cells[position];
+        *pOut++ = cells[position];
 
-    for (const Spectrum& s : m_spectra) {
-        const size_t n = static_cast<size_t>(s.bands);
+    for (const CSpectrum& s : m_arrSpectra) {
+        const size_t n = static_cast<size_t>(s.nBands);
         if (n == 0)
             continue;
         // Eight runs of n bands: X, Y, Z, SUM rms, then X, Y, Z, SUM peak.
         for (size_t b = 0; b < n; ++b) {
-            const int64_t first = s.start + int64_t{kCellsPerBand} * static_cast<int64_t>(b);
+            const int64_t first = s.nStart + int64_t{kCellsPerBand} * static_cast<int64_t>(b);
             for (int k = 0; k < kCellsPerBand; ++k) {
                 const size_t run = k < 3 ? static_cast<size_t>(k) : static_cast<size_t>(k) + 1;
-                out[run * n + b] = cells[first + k];
+                pOut[run * n + b] = cells[first + k];
             }
-            out[3 * n + b] = BandSum(out[b], out[n + b], out[2 * n + b]);
-            out[7 * n + b] = BandSum(out[4 * n + b], out[5 * n + b], out[6 * n + b]);
+            pOut[3 * n + b] = BandSum(pOut[b], pOut[n + b], pOut[2 * n + b]);
+            pOut[7 * n + b] = BandSum(pOut[4 * n + b], pOut[5 * n + b], pOut[6 * n + b]);
         }
-        out += 8 * n;
+        pOut += 8 * n;
     }
 }

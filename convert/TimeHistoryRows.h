@@ -21,15 +21,15 @@ public:
 
     // Converts one "TimeHistory" row into ValuesPerRow() values. A cell that
     // is missing from the row or is not a number is written as 0.
-    void ConvertRow(const JsonValue& row, float* out) const;
+    void ConvertRow(const JsonValue& row, float* pOut) const;
 
 private:
-    struct Spectrum {
-        int32_t start = 0;
-        int32_t bands = 0; // 0 also when the spectrum is absent
+    struct CSpectrum {
+        int32_t nStart = 0;
+        int32_t nBands = 0; // 0 also when the spectrum is absent
     };
 
     std::vector<int32_t> m_arrColumns; // cell positions of the time-history values
-    Spectrum m_spectra[2];             // 1/1 octave, 1/3 octave
+    CSpectrum m_arrSpectra[2];         // 1/1 octave, 1/3 octave
     size_t m_nValuesPerRow = 0;
 };
