@@ -9,7 +9,7 @@ struct CConversionError {
     enum class Kind {
         None,
         InvalidBandCount,   // a negative band count
-        SpectrumBeyondRows, // a pszSpectrum range beyond every row
+        SpectrumBeyondRows, // a spectrum range beyond every row
         WriteFailed,        // a write to the host measurement file failed
         TooLarge,           // the host file would outgrow the meter file
     };
