@@ -21,5 +21,7 @@ say "formatting (clang-format, .clang-format)"
 say "native tests"
 (cd "$BUILD/native" && ctest --output-on-failure -j "$(nproc)") || status=1
 say "Windows x86_64 tests under wine64 (display $DISPLAY)"
-(cd "$BUILD/win64" && ctest --output-on-failure -j "$(nproc)") || status=1
+# These mostly wait: for Wine to start and end programs, for windows and
+# message boxes. Twice as many as there are cores keep the cores busy.
+(cd "$BUILD/win64" && ctest --output-on-failure -j "$((2 * $(nproc)))") || status=1
 exit $status

@@ -9,8 +9,13 @@ tool's settings in the registry, that the temporary folder is clean and that
 the meter folder is untouched. e2e_probe.exe tells what X cannot: where the
 controls are, what the list holds, which message boxes are open.
 
+It runs on a virtual display and in a copy of the Wine prefix of its own,
+with its own Wine server: no other test's window can take its keys, and it
+can run beside the other tests.
+
 Usage: import_e2e_test.py --work DIR --wine RUNNER --bin DIR --generator SCRIPT [CASE...]
-Exits 77 (skipped) without an X display.
+       import_e2e_test.py --list    (the names of the cases, one per line)
+Exits 77 (skipped) without Xvfb.
 """
 import argparse
 import fnmatch
@@ -24,6 +29,7 @@ import sys
 import tempfile
 import time
 
+WINESERVER = "/usr/lib/wine/wineserver"
 DEADLINE = 60  # s; Wine now and then takes long to start or end a program
 ROWS = 20
 HOST_FILES = ["qax4sim.exe", "QAXR.DLL", "QAXORB600.exe", "QAXORB600_GER.DLL"]
@@ -239,7 +245,7 @@ class Driver:
                       or fnmatch.fnmatch(n.lower(), "~*tmp"))
 
     def reset_settings(self, folder):
-        """Only the values this test looks at: other tests use this key too."""
+        """Only the values this test looks at: the host keeps others there."""
         names = ["LastFolder", "Raw"] + ["UsedFolder%d" % i for i in range(HISTORY)]
         reg = os.path.join(folder, "reset.reg")
         with open(reg, "w", newline="\r\n") as f:
@@ -622,7 +628,63 @@ class CaseRun:
             self.host.wait()
 
 
+class Isolation:
+    """A virtual display and a copy of the Wine prefix, with a Wine server of
+    its own, for the life of the test; everything it started is stopped and
+    the copy removed at the end."""
+
+    def __init__(self, work, prefix):
+        self.prefix = os.path.join(work, "wineprefix")
+        self.xvfb = None
+        self.server_started = False
+        try:
+            self.start_display()
+            # A copy, not the prefix itself: a prefix belongs to one server,
+            # and the other tests' server is running on it. Their temporary
+            # files and the server's registry saves in progress come and go
+            # meanwhile: they are not copied.
+            users = os.path.join(prefix, "drive_c", "users")
+
+            def passing(folder, names):
+                if folder.startswith(users) and os.path.basename(folder) == "Temp":
+                    return names
+                return fnmatch.filter(names, "reg*.tmp") if folder == prefix else []
+            shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing)
+            os.environ["WINEPREFIX"] = self.prefix
+            subprocess.run([WINESERVER, "-p"], check=True)
+            self.server_started = True
+        except BaseException:
+            self.close()
+            raise
+
+    def start_display(self):
+        # Xvfb takes a free display number itself and tells which: tests
+        # that start side by side cannot pick the same one.
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number.isdigit():
+            raise Failure("no virtual display could be started")
+        os.environ["DISPLAY"] = ":" + number
+
+    def close(self):
+        if self.server_started:
+            subprocess.run([WINESERVER, "-k"])
+            subprocess.run([WINESERVER, "-w"])
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(c["name"] for c in CASES))
+        return 0
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True)
     ap.add_argument("--wine", required=True)
@@ -630,19 +692,28 @@ def main():
     ap.add_argument("--generator", required=True)
     ap.add_argument("cases", nargs="*")
     args = ap.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("skipped: no X display (DISPLAY is not set); scripts/test.sh provides one")
+    unknown = set(args.cases) - {c["name"] for c in CASES}
+    if unknown:
+        print("no such case: %s" % ", ".join(sorted(unknown)))
+        return 2
+    if not shutil.which("Xvfb"):
+        print("skipped: no Xvfb for a display of its own; scripts/test.sh installs it")
         return 77
 
-    driver = Driver(args)
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
+    # The prefix the runner uses when none is set.
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(
+        os.path.dirname(os.path.abspath(args.wine)), "..", "build", "wineprefix")
+    isolation = Isolation(args.work, prefix)
+    try:
+        return run_cases(args, Driver(args))
+    finally:
+        isolation.close()
+
+
+def run_cases(args, driver):
     temp = driver.temp_folder()
-    # Left by an earlier run that was killed: the names are fixed, and this
-    # test holds the lock on them.
-    for n in driver.handover_leftovers(temp):
-        print("removing %s left in %s" % (n, temp))
-        os.remove(os.path.join(temp, n))
 
     # Longer than the folder box is wide: the box scrolls as the folder is typed.
     meters = os.path.join(args.work, "meter-folders-with-a-name-longer-than-the-folder-box")
@@ -660,7 +731,6 @@ def main():
             failed += bool(run.failures)
     finally:
         shutil.rmtree(meters, ignore_errors=True)
-        driver.reset_settings(args.work)  # no folder of this run stays the last used
     print("%d passed, %d failed" % (len(cases) - failed, failed))
     return 1 if failed else 0
 
