@@ -51,16 +51,19 @@ build_all() {
 }
 
 # Configures a build folder unless it is configured already with the same
-# options: a folder whose configure failed, or made with other options or
+# options. One whose build files went is configured again in place (what was
+# built stays); one whose configure failed, or made with other options or
 # another toolchain, starts afresh.
 configure() {
     local name=$1
     shift
     local dir=$BUILD/$name stamp="$*"
-    if [ -f "$dir/build.ninja" ] && [ "$(cat "$dir/.configured-with" 2>/dev/null)" = "$stamp" ]; then
-        return 0
+    if [ "$(cat "$dir/.configured-with" 2>/dev/null)" = "$stamp" ]; then
+        [ -f "$dir/build.ninja" ] && return 0
+    else
+        rm -rf "$dir"
     fi
-    rm -rf "$dir"
+    rm -f "$dir/.configured-with"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     echo "$stamp" > "$dir/.configured-with"
 }
