@@ -50,8 +50,8 @@ build_all() {
     cmake --build "$BUILD/win32" -j "$jobs" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
 }
 
-# Configures a build folder unless it is configured already with the same
-# options. One whose build files went is configured again in place (what was
+# Configures a build folder (RelWithDebInfo unless the options say otherwise)
+# unless it is configured already with the same options. One whose build files went is configured again in place (what was
 # built stays); one whose configure failed, or made with other options or
 # another toolchain, starts afresh.
 configure() {

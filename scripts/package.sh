@@ -17,9 +17,8 @@ for arch in x86_64 i686; do
     triple=$arch-w64-mingw32
     build=$BUILD/release-$arch
     say "building the release for $arch"
-    [ -f "$build/build.ninja" ] ||
-        cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-              -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$arch.cmake" >/dev/null
+    configure "release-$arch" -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$arch.cmake"
     cmake --build "$build" -j "$(nproc)" --target QAXORB600 QAXORB600_GER
 
     stage=$build/package
