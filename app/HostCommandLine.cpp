@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-HostCommandLine ReadHostCommandLine(const char* pszCommandLine)
+CHostCommandLine ReadHostCommandLine(const char* pszCommandLine)
 {
-    HostCommandLine cmd;
+    CHostCommandLine cmd;
     if (pszCommandLine)
-        std::sscanf(pszCommandLine, "-h%8X -l%d -k%d -i%d", &cmd.hostWnd, &cmd.language,
-                    &cmd.unusedK, &cmd.hostInstance);
+        std::sscanf(pszCommandLine, "-h%8X -l%d -k%d -i%d", &cmd.nHostWnd, &cmd.nLanguage,
+                    &cmd.nUnusedK, &cmd.nHostInstance);
     return cmd;
 }
 

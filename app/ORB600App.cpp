@@ -32,13 +32,13 @@ BOOL CORB600App::InitInstance()
     m_strWndClassName.Format("%s%s", "QAXORB600", "QAX");
     m_strClientName = ORB600_CLIENT_NAME;
 
-    HostCommandLine cmd = ReadHostCommandLine(::GetCommandLineA());
-    m_hHostWnd = static_cast<HWND>(ULongToHandle(cmd.hostWnd));
-    m_nHostInstance = cmd.hostInstance;
+    CHostCommandLine cmd = ReadHostCommandLine(::GetCommandLineA());
+    m_hHostWnd = static_cast<HWND>(ULongToHandle(cmd.nHostWnd));
+    m_nHostInstance = cmd.nHostInstance;
     if (!::IsWindow(m_hHostWnd))
         return FALSE;
 
-    LoadLanguage(cmd.language);
+    LoadLanguage(cmd.nLanguage);
 
     if (!RegisterWndClass())
         return FALSE;

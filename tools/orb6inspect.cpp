@@ -365,13 +365,13 @@ int Import(int argc, char** argv)
 }
 #endif
 
-struct Command {
+struct CCommand {
     const char* pszName;
     int (*pfnRun)(int argc, char** argv); // arguments after the command name
     const char* pszUsage;
 };
 
-const Command s_commands[] = {
+const CCommand s_commands[] = {
     {"list", List,
      "list FOLDER                  the measurements of a folder, as the dialog lists them"},
     {"convert", Convert,
@@ -387,7 +387,7 @@ const Command s_commands[] = {
 int Usage()
 {
     std::fprintf(stderr, "usage: orb6inspect COMMAND ARGS\n");
-    for (const Command& c : s_commands)
+    for (const CCommand& c : s_commands)
         std::fprintf(stderr, "  %s\n", c.pszUsage);
     return 2;
 }
@@ -398,7 +398,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
-    for (const Command& c : s_commands)
+    for (const CCommand& c : s_commands)
         if (std::strcmp(argv[1], c.pszName) == 0)
             return c.pfnRun(argc - 2, argv + 2);
     return Usage();

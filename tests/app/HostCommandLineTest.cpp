@@ -33,19 +33,19 @@ TEST(HostCommandLine, ReadsTheFieldsUntilTheFirstMismatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        HostCommandLine cmd = ReadHostCommandLine(c.line);
-        EXPECT_EQ(c.hostWnd, cmd.hostWnd);
-        EXPECT_EQ(c.language, cmd.language);
-        EXPECT_EQ(c.hostInstance, cmd.hostInstance);
+        CHostCommandLine cmd = ReadHostCommandLine(c.line);
+        EXPECT_EQ(c.hostWnd, cmd.nHostWnd);
+        EXPECT_EQ(c.language, cmd.nLanguage);
+        EXPECT_EQ(c.hostInstance, cmd.nHostInstance);
     }
 }
 
 TEST(HostCommandLine, NullLineKeepsDefaults)
 {
-    HostCommandLine cmd = ReadHostCommandLine(nullptr);
-    EXPECT_EQ(0u, cmd.hostWnd);
-    EXPECT_EQ(0, cmd.language);
-    EXPECT_EQ(-1, cmd.hostInstance);
+    CHostCommandLine cmd = ReadHostCommandLine(nullptr);
+    EXPECT_EQ(0u, cmd.nHostWnd);
+    EXPECT_EQ(0, cmd.nLanguage);
+    EXPECT_EQ(-1, cmd.nHostInstance);
 }
 
 TEST(LanguageDllNames, MapsTheOneBasedIndex)
