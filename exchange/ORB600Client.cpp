@@ -39,9 +39,9 @@ void CORB600Client::ReportError(ZrExchangeStatus status)
         ShowMessage(text);
 }
 
-void CORB600Client::ShowMessage(const CString& text)
+void CORB600Client::ShowMessage(const CString& strText)
 {
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CORB600Client::ChooseSlot(int, const std::vector<CString>&)

@@ -10,11 +10,11 @@ public:
     explicit CORB600Client(int nHostInstance = -1) : m_nHostInstance(nHostInstance) {}
 
     void ReportError(ZrExchangeStatus status) override;
-    int ChooseSlot(int nCount, const std::vector<CString>& descriptions) override;
+    int ChooseSlot(int nCount, const std::vector<CString>& arrDescriptions) override;
 
     // Every message of a hand-over goes through here: a message box, unless
     // a headless client says it otherwise.
-    virtual void ShowMessage(const CString& text);
+    virtual void ShowMessage(const CString& strText);
 
     // The text shown for a status; empty when nothing is shown.
     static CString ErrorText(ZrExchangeStatus status);

@@ -37,7 +37,7 @@ public:
 
     virtual void ReportError(ZrExchangeStatus status) = 0;
     // Position in the list of the slot to take, or negative to give up.
-    virtual int ChooseSlot(int nCount, const std::vector<CString>& descriptions) = 0;
+    virtual int ChooseSlot(int nCount, const std::vector<CString>& arrDescriptions) = 0;
 
     // Requires an open area. 0 when the host accepted; a nonzero status
     // leaves the slot tagged until Detach.

@@ -41,9 +41,9 @@ CString TempPath(const char* pszSuffix)
     return GetTempFolder() + ORB600_CLIENT_NAME + pszSuffix;
 }
 
-std::string Megabytes(uint64_t bytes)
+std::string Megabytes(uint64_t nBytes)
 {
-    return std::to_string((bytes + (1u << 20) - 1) >> 20);
+    return std::to_string((nBytes + (1u << 20) - 1) >> 20);
 }
 
 // A message whose only insert is the measurement's file name.
@@ -174,55 +174,55 @@ void CWin32File::Close()
     m_hFile = INVALID_HANDLE_VALUE;
 }
 
-bool CWin32File::Append(const void* data, size_t size)
+bool CWin32File::Append(const void* pData, size_t nSize)
 {
     LARGE_INTEGER zero = {};
-    return ::SetFilePointerEx(m_hFile, zero, nullptr, FILE_END) && Write(data, size);
+    return ::SetFilePointerEx(m_hFile, zero, nullptr, FILE_END) && Write(pData, nSize);
 }
 
-bool CWin32File::WriteAt(uint64_t offset, const void* data, size_t size)
+bool CWin32File::WriteAt(uint64_t nOffset, const void* pData, size_t nSize)
 {
     LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    return ::SetFilePointerEx(m_hFile, at, nullptr, FILE_BEGIN) && Write(data, size);
+    at.QuadPart = static_cast<LONGLONG>(nOffset);
+    return ::SetFilePointerEx(m_hFile, at, nullptr, FILE_BEGIN) && Write(pData, nSize);
 }
 
-bool CWin32File::Write(const void* data, size_t size)
+bool CWin32File::Write(const void* pData, size_t nSize)
 {
     if (Faulted(HandOverFileOp::Write, m_strPath, ERROR_DISK_FULL))
         return false;
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    const char* p = static_cast<const char*>(pData);
+    while (nSize > 0) {
+        DWORD chunk = nSize > (1u << 30) ? (1u << 30) : static_cast<DWORD>(nSize);
         DWORD written = 0;
         if (!::WriteFile(m_hFile, p, chunk, &written, nullptr) || written != chunk)
             return false;
         p += chunk;
-        size -= chunk;
+        nSize -= chunk;
     }
     return true;
 }
 
-bool CWin32File::Read(void* data, size_t size)
+bool CWin32File::Read(void* pData, size_t nSize)
 {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
+    char* p = static_cast<char*>(pData);
+    while (nSize > 0) {
         DWORD got = 0;
-        DWORD want = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD want = nSize > (1u << 30) ? (1u << 30) : static_cast<DWORD>(nSize);
         if (!::ReadFile(m_hFile, p, want, &got, nullptr) || got == 0)
             return false;
         p += got;
-        size -= got;
+        nSize -= got;
     }
     return true;
 }
 
-bool CWin32File::GetSize(uint64_t& size) const
+bool CWin32File::GetSize(uint64_t& nSize) const
 {
     LARGE_INTEGER n;
     if (!::GetFileSizeEx(m_hFile, &n))
         return false;
-    size = static_cast<uint64_t>(n.QuadPart);
+    nSize = static_cast<uint64_t>(n.QuadPart);
     return true;
 }
 
@@ -268,13 +268,13 @@ CString CHostTransferFile::Path() const
     return GetTempFolder() + m_strBaseName + ORB600_HOST_FILE_SUFFIX;
 }
 
-bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath)
+bool WriteLocatorFile(uint32_t nDataOffset, const CString& strHostFilePath, CString& strPath)
 {
     strPath = TempPath(ORB600_LOCATOR_SUFFIX);
     CWin32File file;
     if (!file.Create(strPath, 0))
         return false;
-    std::vector<uint8_t> bytes = MakeLocator(dataOffset, strHostFilePath);
+    std::vector<uint8_t> bytes = MakeLocator(nDataOffset, strHostFilePath);
     return file.Append(bytes.data(), bytes.size());
 }
 

@@ -50,14 +50,14 @@ public:
     bool OpenExclusive(const char* pszPath); // for reading, denying all sharing
     void Close();
 
-    bool Append(const void* data, size_t size) override;
-    bool WriteAt(uint64_t offset, const void* data, size_t size) override;
-    bool Read(void* data, size_t size); // exactly size bytes
-    bool GetSize(uint64_t& size) const;
+    bool Append(const void* pData, size_t nSize) override;
+    bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) override;
+    bool Read(void* pData, size_t nSize); // exactly nSize bytes
+    bool GetSize(uint64_t& nSize) const;
     HANDLE Handle() const { return m_hFile; }
 
 private:
-    bool Write(const void* data, size_t size); // at the file pointer
+    bool Write(const void* pData, size_t nSize); // at the file pointer
 
     CString m_strPath; // as created or opened
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
@@ -89,7 +89,7 @@ private:
 };
 
 // Writes the locator file; false when it cannot be written whole.
-bool WriteLocatorFile(uint32_t dataOffset, const CString& strHostFilePath, CString& strPath);
+bool WriteLocatorFile(uint32_t nDataOffset, const CString& strHostFilePath, CString& strPath);
 
 enum class ORB600RawTransfer {
     Done,       // every axis announced, or a raw file that cannot be opened: none

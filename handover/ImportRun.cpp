@@ -14,7 +14,7 @@ public:
         : CORB600Client(nHostInstance), m_reporter(reporter)
     {
     }
-    void ShowMessage(const CString& text) override { m_reporter.ShowMessage(text); }
+    void ShowMessage(const CString& strText) override { m_reporter.ShowMessage(strText); }
 
 private:
     IImportReporter& m_reporter; // not owned

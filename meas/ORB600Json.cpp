@@ -95,11 +95,11 @@ struct CInsituParse {
 
 } // namespace
 
-void* CJsonBaseAllocator::Malloc(size_t size)
+void* CJsonBaseAllocator::Malloc(size_t nSize)
 {
-    if (!size)
+    if (!nSize)
         return nullptr;
-    return Checked(WithinLimit(size) ? std::malloc(size) : nullptr, size);
+    return Checked(WithinLimit(nSize) ? std::malloc(nSize) : nullptr, nSize);
 }
 
 void* CJsonBaseAllocator::Realloc(void* pOriginal, size_t, size_t nNewSize)
@@ -112,9 +112,9 @@ void* CJsonBaseAllocator::Realloc(void* pOriginal, size_t, size_t nNewSize)
     return Checked(WithinLimit(nNewSize) ? std::realloc(pOriginal, nNewSize) : nullptr, nNewSize);
 }
 
-void CJsonBaseAllocator::Free(void* p)
+void CJsonBaseAllocator::Free(void* pBlock)
 {
-    std::free(p);
+    std::free(pBlock);
 }
 
 void SetJsonParseMemoryLimit(size_t nBytes)

@@ -17,9 +17,9 @@
 class CJsonBaseAllocator {
 public:
     static const bool kNeedFree = true;
-    void* Malloc(size_t size);
+    void* Malloc(size_t nSize);
     void* Realloc(void* pOriginal, size_t nOriginalSize, size_t nNewSize);
-    static void Free(void* p);
+    static void Free(void* pBlock);
 };
 using JsonAllocator = rapidjson::MemoryPoolAllocator<CJsonBaseAllocator>;
 using JsonDocument =

@@ -50,10 +50,10 @@ CString SkipReason(const CORB600ScanEntry& entry)
 
 // One line per entry and one tab between fields, whatever a text holds.
 // Control characters are never bytes of a multi-byte character.
-std::string Escaped(const CString& text)
+std::string Escaped(const CString& strText)
 {
     std::string out;
-    for (char c : text.str()) {
+    for (char c : strText.str()) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u != 0x7F) {
             out += c;
@@ -169,15 +169,15 @@ int Convert(int argc, char** argv)
     return 0;
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
+bool ReadWholeFile(const char* pszPath, std::vector<uint8_t>& arrBytes)
 {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = std::fopen(pszPath, "rb");
     if (!f)
         return false;
     uint8_t buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        arrBytes.insert(arrBytes.end(), buffer, buffer + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -238,7 +238,7 @@ int Dump(int argc, char** argv)
 // would have shown; a message before the first measurement goes to stderr.
 class CLineReporter : public IImportReporter {
 public:
-    void ShowMessage(const CString& text) override { m_messages.push_back(text); }
+    void ShowMessage(const CString& strText) override { m_messages.push_back(strText); }
     void OnMeasurementDone(const CORB600Json& record, ORB600ImportResult result) override
     {
         bool imported = result == ORB600ImportResult::Imported;

@@ -114,10 +114,10 @@ void CORB600FileListCtrl::FillList()
     Invalidate(TRUE);
 }
 
-int CORB600FileListCtrl::CompareRecords(int a, int b) const
+int CORB600FileListCtrl::CompareRecords(int nA, int nB) const
 {
-    const CORB600Json* pA = GetRecord(a);
-    const CORB600Json* pB = GetRecord(b);
+    const CORB600Json* pA = GetRecord(nA);
+    const CORB600Json* pB = GetRecord(nB);
     // Items of a previous scan may outlive their records while a scan runs.
     if (!pA || !pB)
         return CompareValues(pA != nullptr, pB != nullptr);
@@ -142,10 +142,10 @@ int CORB600FileListCtrl::CompareRecords(int a, int b) const
     return m_bSortAscending ? n : -n;
 }
 
-int CALLBACK CORB600FileListCtrl::CompareItems(LPARAM a, LPARAM b, LPARAM pCtrl)
+int CALLBACK CORB600FileListCtrl::CompareItems(LPARAM lParamA, LPARAM lParamB, LPARAM pCtrl)
 {
-    return reinterpret_cast<const CORB600FileListCtrl*>(pCtrl)->CompareRecords(static_cast<int>(a),
-                                                                               static_cast<int>(b));
+    return reinterpret_cast<const CORB600FileListCtrl*>(pCtrl)->CompareRecords(
+        static_cast<int>(lParamA), static_cast<int>(lParamB));
 }
 
 void CORB600FileListCtrl::SortByColumn(int nColumn)

@@ -47,8 +47,8 @@ private:
     void UpdateSortArrows(int nNew, int nOld);
     void DeleteSortArrows();
     int ColumnWidth(int nColumn) const;
-    int CompareRecords(int a, int b) const;
-    static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM pCtrl);
+    int CompareRecords(int nA, int nB) const;
+    static int CALLBACK CompareItems(LPARAM lParamA, LPARAM lParamB, LPARAM pCtrl);
 
     CORB600JsonArray m_arrRecords;
     int m_nSortColumn = 0;
