@@ -17,15 +17,15 @@ const char* const kBaseName = ORB600_CLIENT_NAME;
 
 class CFileHandle {
 public:
-    explicit CFileHandle(HANDLE h = INVALID_HANDLE_VALUE) : m_hObject(h) {}
+    explicit CFileHandle(HANDLE hObject = INVALID_HANDLE_VALUE) : m_hObject(hObject) {}
     ~CFileHandle() { Close(); }
     CFileHandle(const CFileHandle&) = delete;
     CFileHandle& operator=(const CFileHandle&) = delete;
 
-    void Reset(HANDLE h)
+    void Reset(HANDLE hObject)
     {
         Close();
-        m_hObject = h;
+        m_hObject = hObject;
     }
     bool IsOpen() const { return m_hObject && m_hObject != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return m_hObject; }
@@ -42,7 +42,7 @@ private:
 
 class CMappedView {
 public:
-    explicit CMappedView(const void* p) : m_pView(p) {}
+    explicit CMappedView(const void* pView) : m_pView(pView) {}
     ~CMappedView()
     {
         if (m_pView)
@@ -66,41 +66,41 @@ std::string TempFolder()
     return s;
 }
 
-HANDLE OpenForReading(const std::string& path, DWORD share)
+HANDLE OpenForReading(const std::string& strPath, DWORD dwShare)
 {
-    return ::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+    return ::CreateFileA(strPath.c_str(), GENERIC_READ, dwShare, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Reads up to size bytes; fewer only at the end of the file.
-bool ReadUpTo(HANDLE h, void* data, size_t size, size_t& got)
+// Reads up to nSize bytes; fewer only at the end of the file.
+bool ReadUpTo(HANDLE hFile, void* pData, size_t nSize, size_t& nGot)
 {
-    got = 0;
-    while (got < size) {
-        DWORD want = static_cast<DWORD>(size - got < (1u << 24) ? size - got : (1u << 24));
+    nGot = 0;
+    while (nGot < nSize) {
+        DWORD want = static_cast<DWORD>(nSize - nGot < (1u << 24) ? nSize - nGot : (1u << 24));
         DWORD n = 0;
-        if (!::ReadFile(h, static_cast<uint8_t*>(data) + got, want, &n, nullptr))
+        if (!::ReadFile(hFile, static_cast<uint8_t*>(pData) + nGot, want, &n, nullptr))
             return false;
         if (n == 0)
             break;
-        got += n;
+        nGot += n;
     }
     return true;
 }
 
-bool ReadWhole(HANDLE h, std::vector<uint8_t>& data)
+bool ReadWhole(HANDLE hFile, std::vector<uint8_t>& arrData)
 {
     LARGE_INTEGER size;
-    if (!::GetFileSizeEx(h, &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF)
+    if (!::GetFileSizeEx(hFile, &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF)
         return false;
-    data.resize(static_cast<size_t>(size.QuadPart));
+    arrData.resize(static_cast<size_t>(size.QuadPart));
     size_t got = 0;
-    return ReadUpTo(h, data.data(), data.size(), got) && got == data.size();
+    return ReadUpTo(hFile, arrData.data(), arrData.size(), got) && got == arrData.size();
 }
 
-std::string SafeFileName(const std::string& name)
+std::string SafeFileName(const std::string& strName)
 {
-    std::string s = name.empty() ? "unnamed" : name;
+    std::string s = strName.empty() ? "unnamed" : strName;
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c))
             c = '_';
@@ -110,37 +110,37 @@ std::string SafeFileName(const std::string& name)
 // A copy being written; does nothing when it has no path.
 class CCopy {
 public:
-    explicit CCopy(const std::string& path)
+    explicit CCopy(const std::string& strPath)
     {
-        if (!path.empty())
-            m_file.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        if (!strPath.empty())
+            m_file.Reset(::CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    void Write(const void* data, size_t size)
+    void Write(const void* pData, size_t nSize)
     {
         DWORD n = 0;
-        if (m_file.IsOpen() && size > 0)
-            ::WriteFile(m_file.Get(), data, static_cast<DWORD>(size), &n, nullptr);
+        if (m_file.IsOpen() && nSize > 0)
+            ::WriteFile(m_file.Get(), pData, static_cast<DWORD>(nSize), &n, nullptr);
     }
 
 private:
     CFileHandle m_file;
 };
 
-std::string Number(int n)
+std::string Number(int nValue)
 {
     char buf[16];
-    std::snprintf(buf, sizeof(buf), "%03d", n);
+    std::snprintf(buf, sizeof(buf), "%03d", nValue);
     return buf;
 }
 
 // The host measurement file as the tool announced it; empty when good.
-std::string CheckHostFile(const std::vector<uint8_t>& locator, const std::string& hostPath,
-                          const std::vector<uint8_t>& file, CHostFileContents& contents)
+std::string CheckHostFile(const std::vector<uint8_t>& arrLocator, const std::string& strHostPath,
+                          const std::vector<uint8_t>& arrFile, CHostFileContents& contents)
 {
-    std::string locatorPath(locator.begin() + 4, locator.end());
-    if (locatorPath != hostPath)
-        return "locator names " + locatorPath + ", expected " + hostPath;
+    std::string locatorPath(arrLocator.begin() + 4, arrLocator.end());
+    if (locatorPath != strHostPath)
+        return "locator names " + locatorPath + ", expected " + strHostPath;
 
     CFileHandle mapping(::OpenFileMappingA(
         FILE_MAP_READ, FALSE, (std::string(kBaseName) + ORB600_MAPPING_SUFFIX).c_str()));
@@ -150,48 +150,50 @@ std::string CheckHostFile(const std::vector<uint8_t>& locator, const std::string
     if (!view.Get())
         return "the mapping has no view";
     MEMORY_BASIC_INFORMATION info = {};
-    if (!::VirtualQuery(view.Get(), &info, sizeof(info)) || info.RegionSize < file.size())
+    if (!::VirtualQuery(view.Get(), &info, sizeof(info)) || info.RegionSize < arrFile.size())
         return "the view holds " + std::to_string(info.RegionSize) + " bytes, the file " +
-               std::to_string(file.size());
-    auto diff = std::mismatch(file.begin(), file.end(), view.Get());
-    if (diff.first != file.end())
-        return "mapping differs from the file at byte " + std::to_string(diff.first - file.begin());
+               std::to_string(arrFile.size());
+    auto diff = std::mismatch(arrFile.begin(), arrFile.end(), view.Get());
+    if (diff.first != arrFile.end())
+        return "mapping differs from the file at byte " +
+               std::to_string(diff.first - arrFile.begin());
 
     std::string error;
-    if (!ReadHostFile(file.data(), file.size(), contents, error))
+    if (!ReadHostFile(arrFile.data(), arrFile.size(), contents, error))
         return error;
     uint32_t locatorOffset;
-    std::memcpy(&locatorOffset, locator.data(), sizeof(locatorOffset));
+    std::memcpy(&locatorOffset, arrLocator.data(), sizeof(locatorOffset));
     if (locatorOffset != contents.header.DataOffset)
         return "locator DataOffset " + std::to_string(locatorOffset) + ", header " +
                std::to_string(contents.header.DataOffset);
     return std::string();
 }
 
-std::string CheckSignalHeader(const SignalFileHeader& h, uint64_t size)
+std::string CheckSignalHeader(const SignalFileHeader& header, uint64_t nSize)
 {
-    struct Field {
-        const char* name;
-        uint64_t value;
-        uint64_t expected;
+    struct CField {
+        const char* pszName;
+        uint64_t nValue;
+        uint64_t nExpected;
     } fields[] = {
-        {"Zero", static_cast<uint32_t>(h.Zero), 0},
-        {"Two", static_cast<uint32_t>(h.Two), 2},
-        {"FormatTag", h.FormatTag, 3},
-        {"Channels", h.Channels, 1},
-        {"SamplesPerSec", h.SamplesPerSec, 7162},
-        {"AvgBytesPerSec", h.AvgBytesPerSec, 28648},
-        {"BlockAlign", h.BlockAlign, 4},
-        {"BitsPerSample", h.BitsPerSample, 32},
-        {"ExtraSize", h.ExtraSize, 0},
+        {"Zero", static_cast<uint32_t>(header.Zero), 0},
+        {"Two", static_cast<uint32_t>(header.Two), 2},
+        {"FormatTag", header.FormatTag, 3},
+        {"Channels", header.Channels, 1},
+        {"SamplesPerSec", header.SamplesPerSec, 7162},
+        {"AvgBytesPerSec", header.AvgBytesPerSec, 28648},
+        {"BlockAlign", header.BlockAlign, 4},
+        {"BitsPerSample", header.BitsPerSample, 32},
+        {"ExtraSize", header.ExtraSize, 0},
     };
-    for (const Field& f : fields)
-        if (f.value != f.expected)
-            return std::string(f.name) + " " + std::to_string(f.value) + ", expected " +
-                   std::to_string(f.expected);
-    uint64_t payload = size - sizeof(SignalFileHeader);
-    if (payload % 4 != 0 || payload / 4 != h.SampleCount)
-        return std::to_string(size) + " bytes for " + std::to_string(h.SampleCount) + " samples";
+    for (const CField& f : fields)
+        if (f.nValue != f.nExpected)
+            return std::string(f.pszName) + " " + std::to_string(f.nValue) + ", expected " +
+                   std::to_string(f.nExpected);
+    uint64_t payload = nSize - sizeof(SignalFileHeader);
+    if (payload % 4 != 0 || payload / 4 != header.SampleCount)
+        return std::to_string(nSize) + " bytes for " + std::to_string(header.SampleCount) +
+               " samples";
     return std::string();
 }
 
@@ -204,12 +206,12 @@ void CHandOverCheck::SetSaveFolder(const std::string& strFolder)
         ::CreateDirectoryA(strFolder.c_str(), nullptr);
 }
 
-std::string CHandOverCheck::SavePath(const std::string& name) const
+std::string CHandOverCheck::SavePath(const std::string& strName) const
 {
     if (m_strSaveFolder.empty())
         return std::string();
     char last = m_strSaveFolder.back();
-    return m_strSaveFolder + (last == '\\' || last == '/' ? "" : "\\") + name;
+    return m_strSaveFolder + (last == '\\' || last == '/' ? "" : "\\") + strName;
 }
 
 std::string CHandOverCheck::OnFileFirst(int nSlot)

@@ -26,8 +26,8 @@ private:
         int nAxis = 0;   // signal files since the last file-first
     };
 
-    std::string SavePath(const std::string& name) const;
-    void Save(const std::string& name, const void* data, size_t size) const;
+    std::string SavePath(const std::string& strName) const;
+    void Save(const std::string& strName, const void* pData, size_t nSize) const;
 
     std::string m_strSaveFolder;
     int m_nLastNumber = 0;

@@ -34,7 +34,7 @@ CQaxHostArea::CClientInfo CQaxHostArea::ReadClient(int nSlot)
         return info;
     CSlotAccess access(*this);
     const ExchangeSlot& slot = m_pSlots[nSlot];
-    info.nTag = slot.nClientTag;
+    info.dwTag = slot.nClientTag;
     info.strName = SlotFieldText(slot.szClientName, sizeof(slot.szClientName));
     return info;
 }

@@ -9,7 +9,7 @@ public:
     void OfferSlot(int nSlot, const char* pszName, const char* pszDescription, HWND hHostWnd);
 
     struct CClientInfo {
-        DWORD nTag = 0;
+        DWORD dwTag = 0;
         CString strName;
     };
     CClientInfo ReadClient(int nSlot);

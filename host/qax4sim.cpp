@@ -41,79 +41,79 @@ namespace {
 
 const char kClassName[] = "QAX4SimMainWnd";
 
-struct SlotOffer {
-    int index = 0;
-    std::string name;
-    std::string description;
-    bool dead = false;
+struct CSlotOffer {
+    int nIndex = 0;
+    std::string strName;
+    std::string strDescription;
+    bool bDead = false;
 };
 
-struct Options {
-    int language = 0;
-    int k = 0;
-    int instance = 0;
-    bool exitWithTool = false;
-    bool startTool = true;
-    std::vector<SlotOffer> slots;
-    std::map<int, int32_t> replies;
-    int closeAt = -1;
-    std::string recordFile;
-    std::string saveFolder;
+struct COptions {
+    int nLanguage = 0;
+    int nK = 0;
+    int nInstance = 0;
+    bool bExitWithTool = false;
+    bool bStartTool = true;
+    std::vector<CSlotOffer> arrSlots;
+    std::map<int, int32_t> mapReplies;
+    int nCloseAt = -1;
+    std::string strRecordFile;
+    std::string strSaveFolder;
 };
 
-bool ReadSlot(const char* text, bool dead, SlotOffer& offer)
+bool ReadSlot(const char* pszText, bool bDead, CSlotOffer& offer)
 {
-    std::string s(text);
+    std::string s(pszText);
     size_t a = s.find(',');
     size_t b = a == std::string::npos ? a : s.find(',', a + 1);
     if (b == std::string::npos)
         return false;
-    offer.index = std::atoi(s.substr(0, a).c_str());
-    offer.name = s.substr(a + 1, b - a - 1);
-    offer.description = s.substr(b + 1);
-    offer.dead = dead;
-    return offer.index >= 0 && offer.index < kExchangeSlotCount;
+    offer.nIndex = std::atoi(s.substr(0, a).c_str());
+    offer.strName = s.substr(a + 1, b - a - 1);
+    offer.strDescription = s.substr(b + 1);
+    offer.bDead = bDead;
+    return offer.nIndex >= 0 && offer.nIndex < kExchangeSlotCount;
 }
 
-Options ReadOptions(int argc, char** argv)
+COptions ReadOptions(int argc, char** argv)
 {
-    Options opt;
+    COptions opt;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
-        SlotOffer offer;
+        CSlotOffer offer;
         if (!std::strcmp(argv[i], "-l") && hasValue)
-            opt.language = std::atoi(argv[++i]);
+            opt.nLanguage = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-k") && hasValue)
-            opt.k = std::atoi(argv[++i]);
+            opt.nK = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-i") && hasValue)
-            opt.instance = std::atoi(argv[++i]);
+            opt.nInstance = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-x"))
-            opt.exitWithTool = true;
+            opt.bExitWithTool = true;
         else if (!std::strcmp(argv[i], "-n"))
-            opt.startTool = false;
+            opt.bStartTool = false;
         else if ((!std::strcmp(argv[i], "-slot") || !std::strcmp(argv[i], "-deadslot")) &&
                  hasValue) {
             bool dead = !std::strcmp(argv[i], "-deadslot");
             if (ReadSlot(argv[++i], dead, offer))
-                opt.slots.push_back(offer);
+                opt.arrSlots.push_back(offer);
         } else if (!std::strcmp(argv[i], "-reply") && hasValue) {
             char* end = nullptr;
             long code = std::strtol(argv[++i], &end, 0);
             if (*end == '=')
-                opt.replies[static_cast<int>(code)] =
+                opt.mapReplies[static_cast<int>(code)] =
                     static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(end + 1, nullptr, 0)));
         } else if (!std::strcmp(argv[i], "-close") && hasValue)
-            opt.closeAt = std::atoi(argv[++i]);
+            opt.nCloseAt = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-record") && hasValue)
-            opt.recordFile = argv[++i];
+            opt.strRecordFile = argv[++i];
         else if (!std::strcmp(argv[i], "-save") && hasValue)
-            opt.saveFolder = argv[++i];
+            opt.strSaveFolder = argv[++i];
     }
-    if (opt.slots.empty()) {
-        SlotOffer offer;
-        offer.name = "QAORB600";
-        offer.description = "QAX4 stand-in host";
-        opt.slots.push_back(offer);
+    if (opt.arrSlots.empty()) {
+        CSlotOffer offer;
+        offer.strName = "QAORB600";
+        offer.strDescription = "QAX4 stand-in host";
+        opt.arrSlots.push_back(offer);
     }
     return opt;
 }
@@ -135,43 +135,43 @@ std::string ExeBaseName()
     return s.substr(0, s.rfind('.'));
 }
 
-std::string g_status = "Starting the import tool...";
+std::string g_strStatus = "Starting the import tool...";
 HWND g_hMainWnd = nullptr;
-Options g_opt;
+COptions g_options;
 CQaxHostArea g_area;
-bool g_attached[kExchangeSlotCount] = {};
+bool g_arrAttached[kExchangeSlotCount] = {};
 CHandOverCheck g_handOver;
 
-void SetStatus(HWND hWnd, const std::string& text);
+void SetStatus(HWND hWnd, const std::string& strText);
 
-void Record(int code, int slot, const CQaxHostArea::CClientInfo& client, std::string detail)
+void Record(int nCode, int nSlot, const CQaxHostArea::CClientInfo& client, std::string strDetail)
 {
-    if (g_opt.recordFile.empty())
+    if (g_options.strRecordFile.empty())
         return;
     // Texts from the file must not split the line or its fields.
-    for (char& c : detail)
+    for (char& c : strDetail)
         if (c == '\t' || c == '\n' || c == '\r')
             c = ' ';
-    if (FILE* f = std::fopen(g_opt.recordFile.c_str(), "a")) {
-        std::fprintf(f, "%d\t%d\t%08lX\t%s%s%s\n", code, slot,
-                     static_cast<unsigned long>(client.nTag), client.strName.GetString(),
-                     detail.empty() ? "" : "\t", detail.c_str());
+    if (FILE* f = std::fopen(g_options.strRecordFile.c_str(), "a")) {
+        std::fprintf(f, "%d\t%d\t%08lX\t%s%s%s\n", nCode, nSlot,
+                     static_cast<unsigned long>(client.dwTag), client.strName.GetString(),
+                     strDetail.empty() ? "" : "\t", strDetail.c_str());
         std::fclose(f);
     }
 }
 
 // The files of a hand-over exist only while their command is handled.
-std::string TakeHandOver(int code, int slot)
+std::string TakeHandOver(int nCode, int nSlot)
 {
-    switch (code) {
+    switch (nCode) {
     case HOSTCMD_FILE_FIRST:
-        return g_handOver.OnFileFirst(slot);
+        return g_handOver.OnFileFirst(nSlot);
     case HOSTCMD_RAW_AXIS:
-        return g_handOver.OnRawAxis(slot);
+        return g_handOver.OnRawAxis(nSlot);
     case HOSTCMD_FILE_LAST:
-        return g_handOver.OnFileLast(slot);
+        return g_handOver.OnFileLast(nSlot);
     case HOSTCMD_ABORT:
-        g_handOver.OnAbort(slot);
+        g_handOver.OnAbort(nSlot);
         break;
     }
     return std::string();
@@ -179,26 +179,26 @@ std::string TakeHandOver(int code, int slot)
 
 // Answered synchronously: the client waits inside SendMessage and may use
 // its hand-over files only until this returns.
-LRESULT OnHostCommand(HWND hWnd, int code, int slot)
+LRESULT OnHostCommand(HWND hWnd, int nCode, int nSlot)
 {
-    CQaxHostArea::CClientInfo client = g_area.ReadClient(slot);
-    Record(code, slot, client, TakeHandOver(code, slot));
+    CQaxHostArea::CClientInfo client = g_area.ReadClient(nSlot);
+    Record(nCode, nSlot, client, TakeHandOver(nCode, nSlot));
 
-    auto it = g_opt.replies.find(code);
-    LRESULT reply = it != g_opt.replies.end() ? it->second : 0;
-    bool inTable = slot >= 0 && slot < kExchangeSlotCount;
-    if (inTable && code == HOSTCMD_ATTACH)
-        g_attached[slot] = (reply & 0xFF) == 0;
-    else if (inTable && code == HOSTCMD_DETACH)
-        g_attached[slot] = false;
+    auto it = g_options.mapReplies.find(nCode);
+    LRESULT reply = it != g_options.mapReplies.end() ? it->second : 0;
+    bool inTable = nSlot >= 0 && nSlot < kExchangeSlotCount;
+    if (inTable && nCode == HOSTCMD_ATTACH)
+        g_arrAttached[nSlot] = (reply & 0xFF) == 0;
+    else if (inTable && nCode == HOSTCMD_DETACH)
+        g_arrAttached[nSlot] = false;
 
     char text[160];
     std::snprintf(text, sizeof(text),
-                  "Host command %d from slot %d (client \"%s\"), answered 0x%lX.", code, slot,
+                  "Host command %d from slot %d (client \"%s\"), answered 0x%lX.", nCode, nSlot,
                   client.strName.GetString(), static_cast<unsigned long>(reply));
     SetStatus(hWnd, text);
 
-    if (code == g_opt.closeAt)
+    if (nCode == g_options.nCloseAt)
         ::DestroyWindow(hWnd);
     return reply;
 }
@@ -208,14 +208,15 @@ bool OfferSlots(HINSTANCE hInstance, HWND hWnd)
 {
     if (!g_area.Create(ExeBaseName().c_str()))
         return false;
-    for (const SlotOffer& offer : g_opt.slots) {
+    for (const CSlotOffer& offer : g_options.arrSlots) {
         HWND hServer = hWnd;
-        if (offer.dead) {
+        if (offer.bDead) {
             hServer = ::CreateWindowA(kClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                                       hInstance, nullptr);
             ::DestroyWindow(hServer);
         }
-        g_area.OfferSlot(offer.index, offer.name.c_str(), offer.description.c_str(), hServer);
+        g_area.OfferSlot(offer.nIndex, offer.strName.c_str(), offer.strDescription.c_str(),
+                         hServer);
     }
     return true;
 }
@@ -230,7 +231,7 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
         ::GetClientRect(hWnd, &rc);
         ::InflateRect(&rc, -12, -12);
         ::SetBkMode(hdc, TRANSPARENT);
-        ::DrawTextA(hdc, g_status.c_str(), -1, &rc, DT_LEFT | DT_TOP | DT_WORDBREAK);
+        ::DrawTextA(hdc, g_strStatus.c_str(), -1, &rc, DT_LEFT | DT_TOP | DT_WORDBREAK);
         ::EndPaint(hWnd, &ps);
         return 0;
     }
@@ -245,19 +246,20 @@ LRESULT CALLBACK MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-void SetStatus(HWND hWnd, const std::string& text)
+void SetStatus(HWND hWnd, const std::string& strText)
 {
-    g_status = text;
+    g_strStatus = strText;
     ::InvalidateRect(hWnd, nullptr, TRUE);
 }
 
 // Starts the tool with the bare host command line: no program name in front.
-HANDLE StartTool(HWND hWnd, const Options& opt, std::string& commandLine)
+HANDLE StartTool(HWND hWnd, const COptions& options, std::string& strCommandLine)
 {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "-h%08X -l%d -k%d -i%d",
-                  static_cast<unsigned>(HandleToULong(hWnd)), opt.language, opt.k, opt.instance);
-    commandLine = buf;
+                  static_cast<unsigned>(HandleToULong(hWnd)), options.nLanguage, options.nK,
+                  options.nInstance);
+    strCommandLine = buf;
     std::string app = OwnFolder() + "QAXORB600.exe";
 
     STARTUPINFOA si = {};
@@ -273,9 +275,9 @@ HANDLE StartTool(HWND hWnd, const Options& opt, std::string& commandLine)
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 {
-    g_opt = ReadOptions(__argc, __argv);
-    const Options& opt = g_opt;
-    g_handOver.SetSaveFolder(opt.saveFolder);
+    g_options = ReadOptions(__argc, __argv);
+    const COptions& opt = g_options;
+    g_handOver.SetSaveFolder(opt.strSaveFolder);
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = MainWndProc;
@@ -302,7 +304,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     HANDLE hTool = nullptr;
     if (!areaReady) {
         SetStatus(hWnd, "The exchange area could not be created.");
-    } else if (!opt.startTool) {
+    } else if (!opt.bStartTool) {
         SetStatus(hWnd, "Waiting for clients of exchange area " +
                             std::string(g_area.m_strAreaName.GetString()) + ".");
     } else if (!(hTool = StartTool(hWnd, opt, commandLine))) {
@@ -325,7 +327,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
             std::snprintf(text, sizeof(text), "Import tool ended with exit code %lu.",
                           static_cast<unsigned long>(toolExit));
             SetStatus(hWnd, text);
-            if (opt.exitWithTool)
+            if (opt.bExitWithTool)
                 ::DestroyWindow(hWnd);
             continue;
         }
@@ -334,7 +336,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
             if (msg.message == WM_QUIT) {
                 if (hTool)
                     ::CloseHandle(hTool);
-                return opt.exitWithTool ? static_cast<int>(toolExit) : 0;
+                return opt.bExitWithTool ? static_cast<int>(toolExit) : 0;
             }
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
