@@ -27,7 +27,6 @@ private:
     };
 
     std::string SavePath(const std::string& strName) const;
-    void Save(const std::string& strName, const void* pData, size_t nSize) const;
 
     std::string m_strSaveFolder;
     int m_nLastNumber = 0;
