@@ -144,7 +144,7 @@ protected:
 
 TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
 {
-    ScratchFolder scratch;
+    ScratchFolder scratch(kBrowsedScratchParent);
     const std::string folder = WithoutBackslash(scratch.Path());
     struct Case {
         const char* name;
@@ -191,7 +191,7 @@ TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
 
 TEST_F(Picker, CancelKeepsTheFolderAfterShowingThePreselection)
 {
-    ScratchFolder scratch;
+    ScratchFolder scratch(kBrowsedScratchParent);
     const std::string folder = WithoutBackslash(scratch.Path());
     struct Case {
         const char* name;

@@ -52,11 +52,14 @@ std::string BinFolder()
     return s.substr(0, s.rfind('\\') + 1);
 }
 
-ScratchFolder::ScratchFolder()
+ScratchFolder::ScratchFolder(const char* pszParent)
 {
     static LONG counter = 0;
     char temp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, temp);
+    if (pszParent)
+        ::lstrcpynA(temp, pszParent, MAX_PATH);
+    else
+        ::GetTempPathA(MAX_PATH, temp);
     char name[64];
     std::snprintf(name, sizeof(name), "orbtest-%lu-%ld\\",
                   static_cast<unsigned long>(::GetCurrentProcessId()),

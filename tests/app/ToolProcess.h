@@ -13,9 +13,15 @@ std::string BinFolder();
 
 // A new folder in the temporary folder, removed with everything in it,
 // subfolders too.
+// Where tests put the folders they browse to with the shell's folder browser.
+// Not the temporary folder: while other tests create and delete their folders
+// there, the browser now and then fails to select one in it.
+const char kBrowsedScratchParent[] = "C:\\";
+
 class ScratchFolder {
 public:
-    ScratchFolder();
+    // In the temporary folder, or in pszParent (with trailing backslash).
+    explicit ScratchFolder(const char* pszParent = nullptr);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -264,7 +264,7 @@ TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
 
 TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
 {
-    ScratchFolder temp;
+    ScratchFolder temp(kBrowsedScratchParent);
     const std::string last = SubFolder(temp, "Last"), x = SubFolder(temp, "X"),
                       y = SubFolder(temp, "Y");
     WriteMeas(x, {"x1.orb6"});
