@@ -51,9 +51,10 @@ build_all() {
 }
 
 # Configures a build folder (RelWithDebInfo unless the options say otherwise)
-# unless it is configured already with the same options. One whose build files went is configured again in place (what was
-# built stays); one whose configure failed, or made with other options or
-# another toolchain, starts afresh.
+# unless it is configured already with the same options. One whose build
+# files went is configured again in place (what was built stays); one whose
+# configure failed, or made with other options or another toolchain, starts
+# afresh.
 configure() {
     local name=$1
     shift

@@ -11,16 +11,15 @@
 // build puts every program and library there.
 std::string BinFolder();
 
-// A new folder in the temporary folder, removed with everything in it,
-// subfolders too.
 // Where tests put the folders they browse to with the shell's folder browser.
 // Not the temporary folder: while other tests create and delete their folders
 // there, the browser now and then fails to select one in it.
 const char kBrowsedScratchParent[] = "C:\\";
 
+// A new folder in the temporary folder, or in pszParent (with trailing
+// backslash), removed with everything in it, subfolders too.
 class ScratchFolder {
 public:
-    // In the temporary folder, or in pszParent (with trailing backslash).
     explicit ScratchFolder(const char* pszParent = nullptr);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
