@@ -1,7 +1,6 @@
 #include "ORB600App.h"
 
 #include "app/HostCommandLine.h"
-#include "handover/HandOverNames.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 #include "ui/ORB600MainDlg.h"
@@ -30,7 +29,6 @@ BOOL CORB600App::InitInstance()
     InitRegistryKey();
 
     m_strWndClassName.Format("%s%s", "QAXORB600", "QAX");
-    m_strClientName = ORB600_CLIENT_NAME;
 
     CHostCommandLine cmd = ReadHostCommandLine(::GetCommandLineA());
     m_hHostWnd = static_cast<HWND>(ULongToHandle(cmd.nHostWnd));
@@ -44,7 +42,7 @@ BOOL CORB600App::InitInstance()
         return FALSE;
     m_bWndClassRegistered = TRUE;
 
-    CORB600MainDlg dlg(m_hHostWnd);
+    CORB600MainDlg dlg(m_hHostWnd, m_shellThread, m_nHostInstance);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

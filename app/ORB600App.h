@@ -17,9 +17,8 @@ public:
 
     HMODULE m_hLanguageDll = nullptr; // owned; image resource, no code runs
     HWND m_hHostWnd = nullptr;
-    CString m_strClientName;
     int m_nHostInstance = -1;
-    CShellThread m_shellThread;
+    CShellThread m_shellThread; // the dialog's folder picker
     BOOL m_bWndClassRegistered = FALSE;
     CString m_strWndClassName;
 

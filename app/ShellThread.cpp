@@ -1,13 +1,17 @@
 #include "ShellThread.h"
 
-#include "app/ORB600App.h"
+#include "exchange/ZrExchangeClient.h"
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
+#include "res/resource.h"
 
 #include <commctrl.h>
 
 namespace {
 
 const UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
-const UINT kBrowseTitleId = 220;
+// A host command message with this code ends a pass of the pump.
+const WPARAM kEndPumpCode = 100;
 
 BOOL CALLBACK FindTree(HWND hWnd, LPARAM lParam)
 {
@@ -48,10 +52,8 @@ void CShellThread::OnThreadWork()
     browser.Info().hwndOwner = m_hOwnerWnd;
     m_bResult = browser.Browse(strInitial);
     if (m_bResult) {
-        CString strPath = browser.GetPath();
-        if (!strPath.IsEmpty() && strPath.ReverseFind('\\') != strPath.GetLength() - 1)
-            strPath += '\\';
-        m_strPath = strPath;
+        const CString strPath = browser.GetPath();
+        m_strPath = strPath.IsEmpty() ? strPath : WithTrailingBackslash(strPath);
     }
 
     m_lBusy.exchange(0);
@@ -129,31 +131,30 @@ void CZrBrowseForFolder::OnSelChanged(PCIDLIST_ABSOLUTE pidl)
     }
 }
 
-BOOL BrowseForFolder(HWND hOwnerWnd, CString& rFolder)
+BOOL CShellThread::PickFolder(HWND hOwnerWnd, CString& strFolder)
 {
     CWinApp* pApp = AfxGetApp();
-    CShellThread& thread = static_cast<CORB600App*>(pApp)->m_shellThread;
-    CWnd* pMainWnd = pApp->m_pMainWnd;
-    if (!thread.IsRunning()) {
-        thread.m_hMainWnd = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+    CWnd* pMainWnd = pApp ? pApp->m_pMainWnd : nullptr;
+    if (!IsRunning()) {
+        m_hMainWnd = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
         // Without a worker nobody would ever finish the request.
-        if (!thread.Start(INFINITE))
+        if (!Start(INFINITE))
             return FALSE;
     }
 
     if (pMainWnd)
         pMainWnd->EnableWindow(FALSE);
-    thread.m_bResult = FALSE;
-    thread.m_strPath = rFolder;
-    thread.m_nTitleId = kBrowseTitleId;
-    thread.m_hOwnerWnd = hOwnerWnd;
-    const LONG nRequest = thread.m_lRequested.load() + 1;
-    thread.m_lRequested.exchange(nRequest);
-    thread.Wake();
+    m_bResult = FALSE;
+    m_strPath = strFolder;
+    m_nTitleId = IDS_BROWSE_TITLE;
+    m_hOwnerWnd = hOwnerWnd;
+    const LONG nRequest = m_lRequested.load() + 1;
+    m_lRequested.exchange(nRequest);
+    Wake();
 
-    while (thread.m_lTaken.load() != nRequest && thread.m_lFinished.load() != nRequest)
+    while (m_lTaken.load() != nRequest && m_lFinished.load() != nRequest)
         ::Sleep(1);
-    while (thread.m_lFinished.load() != nRequest) {
+    while (m_lFinished.load() != nRequest) {
         PumpWaitingMessages();
         // Wakes at once for a message, so dispatching is not delayed; the
         // time-out only bounds how late the end of the request is seen.
@@ -162,17 +163,17 @@ BOOL BrowseForFolder(HWND hOwnerWnd, CString& rFolder)
 
     if (pMainWnd)
         pMainWnd->EnableWindow(TRUE);
-    if (thread.m_bResult)
-        rFolder = thread.m_strPath;
-    return thread.m_bResult;
+    if (m_bResult)
+        strFolder = m_strPath;
+    return m_bResult;
 }
 
 void PumpWaitingMessages()
 {
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (msg.message == WM_USER + 1 && msg.wParam == 100) {
-            ::PeekMessageA(&msg, msg.hwnd, WM_USER + 1, WM_USER + 1, PM_REMOVE);
+        if (msg.message == UWM_HOST_COMMAND && msg.wParam == kEndPumpCode) {
+            ::PeekMessageA(&msg, msg.hwnd, UWM_HOST_COMMAND, UWM_HOST_COMMAND, PM_REMOVE);
             return;
         }
         if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))

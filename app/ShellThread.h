@@ -4,6 +4,7 @@
 
 #include "ThinThread.h"
 #include "framework/AfxString.h"
+#include "ui/FolderPicker.h"
 
 #include <windows.h>
 
@@ -12,8 +13,13 @@
 #include <atomic>
 
 // Serves one browse request per wake-up; COM stays initialised between them.
-class CShellThread : public CThinThread {
+class CShellThread : public CThinThread, public IFolderPicker {
 public:
+    // Starts the worker on the first request. The application's main window
+    // is disabled while the browser is open; the main thread goes on
+    // dispatching its messages.
+    BOOL PickFolder(HWND hOwnerWnd, CString& strFolder) override;
+
     std::atomic<LONG> m_lBusy{0}; // 1 while the worker serves a request
     CString m_strPath;            // in: folder to preselect; out: the chosen folder
     BOOL m_bResult = FALSE;
@@ -62,12 +68,7 @@ protected:
     HWND m_hDialog = nullptr; // the open browse dialog, null outside Browse
 };
 
-// Shows the folder browser owned by hOwnerWnd, preselecting rFolder, with the
-// application's main window disabled meanwhile. TRUE puts the chosen folder,
-// ending with a backslash, into rFolder; FALSE leaves it unchanged.
-BOOL BrowseForFolder(HWND hOwnerWnd, CString& rFolder);
-
-// Dispatches the messages waiting in this thread's queue. A WM_USER+1 with
-// wParam 100 at the front is removed undispatched and ends the pass; a quit
-// request is posted again so that the caller's loop still sees it.
+// Dispatches the messages waiting in this thread's queue. A host command
+// message with code 100 at the front is removed undispatched and ends the
+// pass; a quit request is posted again so that the caller's loop still sees it.
 void PumpWaitingMessages();

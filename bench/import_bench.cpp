@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     }
     Figures figures;
     figures.repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    CORB600MainDlg dlg(hHost);
+    CORB600MainDlg dlg(hHost, app.m_shellThread);
     s_pDlg = &dlg;
     s_pFigures = &figures;
     app.m_pMainWnd = &dlg;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ExchangeSlot.h"
-#include "SyncObjects.h"
 #include "framework/AfxString.h"
+#include "framework/SyncObjects.h"
 
 #include <windows.h>
 

@@ -152,3 +152,11 @@ void CString::FormatV(const char* pszFormat, va_list args)
     std::vsnprintf(buf.data(), buf.size(), pszFormat, args);
     m_str.assign(buf.data(), static_cast<size_t>(n));
 }
+
+CString WithTrailingBackslash(const CString& strFolder)
+{
+    const int nLast = strFolder.ReverseFind('\\');
+    if (nLast >= 0 && nLast == strFolder.GetLength() - 1)
+        return strFolder;
+    return strFolder + "\\";
+}

@@ -120,3 +120,7 @@ inline bool operator!=(const CString& a, const char* b)
 {
     return !(a == b);
 }
+
+// The folder with a backslash at its end, added unless it ends in one (a
+// double-byte character's trail byte does not count).
+CString WithTrailingBackslash(const CString& strFolder);

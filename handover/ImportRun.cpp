@@ -1,7 +1,7 @@
 #include "ImportRun.h"
 
 #include "HandOverNames.h"
-#include "exchange/ORB600Client.h"
+#include "ORB600Client.h"
 #include "framework/WinApp.h"
 #include "meas/FolderScan.h"
 

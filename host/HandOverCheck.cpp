@@ -2,6 +2,7 @@
 
 #include "convert/HostFileReader.h"
 #include "convert/SignalFile.h"
+#include "framework/File.h"
 #include "handover/HandOverNames.h"
 
 #include <windows.h>
@@ -15,87 +16,45 @@ namespace {
 
 const char* const kBaseName = ORB600_CLIENT_NAME;
 
-class CFileHandle {
-public:
-    explicit CFileHandle(HANDLE hObject = INVALID_HANDLE_VALUE) : m_hObject(hObject) {}
-    ~CFileHandle() { Close(); }
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-
-    void Reset(HANDLE hObject)
-    {
-        Close();
-        m_hObject = hObject;
-    }
-    bool IsOpen() const { return m_hObject && m_hObject != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_hObject; }
-
-private:
-    void Close()
-    {
-        if (IsOpen())
-            ::CloseHandle(m_hObject);
-        m_hObject = INVALID_HANDLE_VALUE;
-    }
-    HANDLE m_hObject;
-};
-
+// A read-only view of the tool's named mapping, closed with the object.
 class CMappedView {
 public:
-    explicit CMappedView(const void* pView) : m_pView(pView) {}
+    explicit CMappedView(const std::string& strName)
+        : m_hMapping(::OpenFileMappingA(FILE_MAP_READ, FALSE, strName.c_str()))
+    {
+        if (m_hMapping)
+            m_pView = ::MapViewOfFile(m_hMapping, FILE_MAP_READ, 0, 0, 0);
+    }
     ~CMappedView()
     {
         if (m_pView)
             ::UnmapViewOfFile(m_pView);
+        if (m_hMapping)
+            ::CloseHandle(m_hMapping);
     }
     CMappedView(const CMappedView&) = delete;
     CMappedView& operator=(const CMappedView&) = delete;
+
+    bool IsOpen() const { return m_hMapping != nullptr; }
     const uint8_t* Get() const { return static_cast<const uint8_t*>(m_pView); }
 
 private:
-    const void* m_pView;
+    HANDLE m_hMapping; // owned
+    const void* m_pView = nullptr;
 };
 
 std::string TempFolder()
 {
-    char buf[MAX_PATH + 1];
-    DWORD n = ::GetTempPathA(sizeof(buf), buf);
-    std::string s(buf, n > 0 && n < sizeof(buf) ? n : 0);
-    if (!s.empty() && s.back() != '\\')
-        s += '\\';
-    return s;
+    return AfxGetTempFolder().str();
 }
 
-HANDLE OpenForReading(const std::string& strPath, DWORD dwShare)
+bool ReadWhole(CFile& file, std::vector<uint8_t>& arrData)
 {
-    return ::CreateFileA(strPath.c_str(), GENERIC_READ, dwShare, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Reads up to nSize bytes; fewer only at the end of the file.
-bool ReadUpTo(HANDLE hFile, void* pData, size_t nSize, size_t& nGot)
-{
-    nGot = 0;
-    while (nGot < nSize) {
-        DWORD want = static_cast<DWORD>(nSize - nGot < (1u << 24) ? nSize - nGot : (1u << 24));
-        DWORD n = 0;
-        if (!::ReadFile(hFile, static_cast<uint8_t*>(pData) + nGot, want, &n, nullptr))
-            return false;
-        if (n == 0)
-            break;
-        nGot += n;
-    }
-    return true;
-}
-
-bool ReadWhole(HANDLE hFile, std::vector<uint8_t>& arrData)
-{
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(hFile, &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF)
+    uint64_t size = 0;
+    if (!file.GetSize(size) || size > 0x7FFFFFFF)
         return false;
-    arrData.resize(static_cast<size_t>(size.QuadPart));
-    size_t got = 0;
-    return ReadUpTo(hFile, arrData.data(), arrData.size(), got) && got == arrData.size();
+    arrData.resize(static_cast<size_t>(size));
+    return file.Read(arrData.data(), arrData.size());
 }
 
 std::string SafeFileName(const std::string& strName)
@@ -113,18 +72,16 @@ public:
     explicit CCopy(const std::string& strPath)
     {
         if (!strPath.empty())
-            m_file.Reset(::CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+            m_file.Create(strPath.c_str(), 0);
     }
     void Write(const void* pData, size_t nSize)
     {
-        DWORD n = 0;
-        if (m_file.IsOpen() && nSize > 0)
-            ::WriteFile(m_file.Get(), pData, static_cast<DWORD>(nSize), &n, nullptr);
+        if (m_file.IsOpen())
+            m_file.Write(pData, nSize);
     }
 
 private:
-    CFileHandle m_file;
+    CFile m_file;
 };
 
 std::string Number(int nValue)
@@ -142,11 +99,9 @@ std::string CheckHostFile(const std::vector<uint8_t>& arrLocator, const std::str
     if (locatorPath != strHostPath)
         return "locator names " + locatorPath + ", expected " + strHostPath;
 
-    CFileHandle mapping(::OpenFileMappingA(
-        FILE_MAP_READ, FALSE, (std::string(kBaseName) + ORB600_MAPPING_SUFFIX).c_str()));
-    if (!mapping.IsOpen())
+    CMappedView view(std::string(kBaseName) + ORB600_MAPPING_SUFFIX);
+    if (!view.IsOpen())
         return "no mapping " + std::string(kBaseName) + ORB600_MAPPING_SUFFIX;
-    CMappedView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
     if (!view.Get())
         return "the mapping has no view";
     MEMORY_BASIC_INFORMATION info = {};
@@ -224,10 +179,10 @@ std::string CHandOverCheck::OnFileFirst(int nSlot)
     const std::string hostPath = temp + kBaseName + ORB600_HOST_FILE_SUFFIX;
     std::vector<uint8_t> locator;
     {
-        CFileHandle f(OpenForReading(temp + kBaseName + ORB600_LOCATOR_SUFFIX, FILE_SHARE_READ));
-        if (!f.IsOpen())
+        CFile f;
+        if (!f.OpenRead((temp + kBaseName + ORB600_LOCATOR_SUFFIX).c_str(), FILE_SHARE_READ))
             return "file bad: no locator";
-        if (!ReadWhole(f.Get(), locator))
+        if (!ReadWhole(f, locator))
             return "file bad: locator unreadable";
     }
     if (locator.size() < 4)
@@ -236,11 +191,10 @@ std::string CHandOverCheck::OnFileFirst(int nSlot)
     std::vector<uint8_t> file;
     {
         // The tool keeps the file open for writing and deletes it afterwards.
-        CFileHandle f(
-            OpenForReading(hostPath, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
-        if (!f.IsOpen())
+        CFile f;
+        if (!f.OpenRead(hostPath.c_str(), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
             return "file bad: cannot open " + hostPath;
-        if (!ReadWhole(f.Get(), file))
+        if (!ReadWhole(f, file))
             return "file bad: cannot read " + hostPath;
     }
 
@@ -266,8 +220,8 @@ std::string CHandOverCheck::OnRawAxis(int nSlot)
     const int axis = state.nAxis++;
     const std::string axisName = axis < 3 ? std::string(1, "XYZ"[axis]) : std::to_string(axis + 1);
 
-    CFileHandle f(OpenForReading(TempFolder() + kBaseName + ORB600_SIGNAL_SUFFIX, FILE_SHARE_READ));
-    if (!f.IsOpen()) {
+    CFile f;
+    if (!f.OpenRead((TempFolder() + kBaseName + ORB600_SIGNAL_SUFFIX).c_str(), FILE_SHARE_READ)) {
         DWORD e = ::GetLastError();
         if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
             return "signal bad: missing";
@@ -278,7 +232,7 @@ std::string CHandOverCheck::OnRawAxis(int nSlot)
     CCopy copy(SavePath(Number(state.nNumber) + "-" + axisName + ".sig"));
     SignalFileHeader header;
     size_t got = 0;
-    if (!ReadUpTo(f.Get(), &header, sizeof(header), got))
+    if (!f.ReadUpTo(&header, sizeof(header), got))
         return "signal bad: unreadable";
     copy.Write(&header, got);
     if (got < sizeof(header))
@@ -288,7 +242,7 @@ std::string CHandOverCheck::OnRawAxis(int nSlot)
     float maximum = 0.0f;
     std::vector<float> chunk(1 << 18);
     for (;;) {
-        if (!ReadUpTo(f.Get(), chunk.data(), chunk.size() * sizeof(float), got))
+        if (!f.ReadUpTo(chunk.data(), chunk.size() * sizeof(float), got))
             return "signal bad: unreadable";
         if (got == 0)
             break;

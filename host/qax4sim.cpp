@@ -29,6 +29,7 @@
 #include "HandOverCheck.h"
 #include "HostArea.h"
 #include "exchange/ZrExchangeClient.h"
+#include "framework/WinApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,23 +119,6 @@ COptions ReadOptions(int argc, char** argv)
     return opt;
 }
 
-std::string OwnFolder()
-{
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n < MAX_PATH ? n : 0);
-    return s.substr(0, s.rfind('\\') + 1);
-}
-
-std::string ExeBaseName()
-{
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n < MAX_PATH ? n : 0);
-    s = s.substr(s.rfind('\\') + 1);
-    return s.substr(0, s.rfind('.'));
-}
-
 std::string g_strStatus = "Starting the import tool...";
 HWND g_hMainWnd = nullptr;
 COptions g_options;
@@ -206,7 +190,7 @@ LRESULT OnHostCommand(HWND hWnd, int nCode, int nSlot)
 // The area of this program's folder, with the slots asked for.
 bool OfferSlots(HINSTANCE hInstance, HWND hWnd)
 {
-    if (!g_area.Create(ExeBaseName().c_str()))
+    if (!g_area.Create(AfxGetModuleBaseName().GetString()))
         return false;
     for (const CSlotOffer& offer : g_options.arrSlots) {
         HWND hServer = hWnd;
@@ -260,7 +244,7 @@ HANDLE StartTool(HWND hWnd, const COptions& options, std::string& strCommandLine
                   static_cast<unsigned>(HandleToULong(hWnd)), options.nLanguage, options.nK,
                   options.nInstance);
     strCommandLine = buf;
-    std::string app = OwnFolder() + "QAXORB600.exe";
+    std::string app = AfxGetModuleFolder().str() + "QAXORB600.exe";
 
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
@@ -308,7 +292,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
         SetStatus(hWnd, "Waiting for clients of exchange area " +
                             std::string(g_area.m_strAreaName.GetString()) + ".");
     } else if (!(hTool = StartTool(hWnd, opt, commandLine))) {
-        SetStatus(hWnd, "The import tool QAXORB600.exe could not be started from " + OwnFolder());
+        SetStatus(hWnd, "The import tool QAXORB600.exe could not be started from " +
+                            AfxGetModuleFolder().str());
     } else {
         SetStatus(hWnd, "Import tool running, started with: " + commandLine);
     }

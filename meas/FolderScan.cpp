@@ -16,14 +16,6 @@ const char* ScanOutcomeMessage(ORB600ScanOutcome outcome)
     }
 }
 
-CString WithTrailingBackslash(const CString& strFolder)
-{
-    int nLast = strFolder.ReverseFind('\\');
-    if (nLast >= 0 && nLast == strFolder.GetLength() - 1)
-        return strFolder;
-    return strFolder + "\\";
-}
-
 CORB600FolderScan::CORB600FolderScan(CZrFileSystem& fs)
     : m_fs(fs), m_alloc([](size_t n) { return new (std::nothrow) char[n]; })
 {

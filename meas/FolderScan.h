@@ -61,10 +61,6 @@ private:
     Allocator m_alloc;
 };
 
-// The folder text with a backslash at its end; a trail byte of a double-byte
-// character does not count as one.
-CString WithTrailingBackslash(const CString& strFolder);
-
 // Full path of the raw signal file of a measurement: beside it first, then
 // in the sibling folder "raw"; empty when there is none.
 CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs);

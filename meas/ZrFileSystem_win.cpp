@@ -1,35 +1,20 @@
 #include "ZrFileSystem.h"
 
+#include "framework/File.h"
+
 #include <windows.h>
 
 namespace {
 
 class CWinReadFile : public CZrReadFile {
 public:
-    explicit CWinReadFile(HANDLE hFile) : m_hFile(hFile) {}
-    ~CWinReadFile() override { ::CloseHandle(m_hFile); }
-
-    bool GetLength(uint64_t& nLength) override
-    {
-        LARGE_INTEGER size;
-        if (!::GetFileSizeEx(m_hFile, &size))
-            return false;
-        nLength = static_cast<uint64_t>(size.QuadPart);
-        return true;
-    }
-
+    bool GetLength(uint64_t& nLength) override { return m_file.GetSize(nLength); }
     bool Read(void* pBuffer, size_t nCount, size_t& nRead) override
     {
-        // ReadFile counts in DWORD.
-        DWORD nAsk = nCount > 0x40000000u ? 0x40000000u : static_cast<DWORD>(nCount);
-        DWORD nGot = 0;
-        BOOL bOk = ::ReadFile(m_hFile, pBuffer, nAsk, &nGot, nullptr);
-        nRead = bOk ? nGot : 0;
-        return bOk != FALSE;
+        return m_file.ReadUpTo(pBuffer, nCount, nRead);
     }
 
-private:
-    HANDLE m_hFile; // owned
+    CFile m_file;
 };
 
 class CWinFileSystem : public CZrFileSystem {
@@ -55,11 +40,10 @@ public:
 
     std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) override
     {
-        HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile == INVALID_HANDLE_VALUE)
+        auto pFile = std::make_unique<CWinReadFile>();
+        if (!pFile->m_file.OpenRead(strPath))
             return nullptr;
-        return std::make_unique<CWinReadFile>(hFile);
+        return pFile;
     }
 
     bool FileExists(const CString& strPath) override

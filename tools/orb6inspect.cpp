@@ -8,9 +8,9 @@
 #include <rapidjson/error/en.h>
 
 #ifdef _WIN32
-#include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
 #include "handover/ImportRun.h"
+#include "handover/ORB600Client.h"
 #endif
 
 #include <cstdio>

@@ -1,7 +1,5 @@
 #include "ORB600MainDlg.h"
 
-#include "app/ORB600App.h"
-#include "app/ShellThread.h"
 #include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
@@ -25,7 +23,9 @@ CString UsedFolderName(int i)
 
 } // namespace
 
-CORB600MainDlg::CORB600MainDlg(HWND hParentWnd) : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd)
+CORB600MainDlg::CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance)
+    : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd), m_picker(picker),
+      m_nHostInstance(nHostInstance)
 {
 }
 
@@ -234,8 +234,7 @@ void CORB600MainDlg::OnImportSelected()
     // An unticked "Import Raw" keeps the raw signals back, as its label says.
     request.bImportRaw = m_bImportRaw != 0;
     request.hClientWnd = m_hWnd;
-    const CORB600App* pApp = dynamic_cast<const CORB600App*>(AfxGetApp());
-    request.nHostInstance = pApp ? pApp->m_nHostInstance : -1;
+    request.nHostInstance = m_nHostInstance;
 
     CDialogImportReporter reporter(m_progress);
     ImportMeasurements(request, records, reporter);
@@ -273,7 +272,7 @@ void CORB600MainDlg::OnBrowse()
     if (!UpdateData(TRUE))
         return;
     CString strChosen = m_strFolder;
-    if (!BrowseForFolder(m_hWnd, strChosen) || strChosen.CompareNoCase(m_strFolder) == 0)
+    if (!m_picker.PickFolder(m_hWnd, strChosen) || strChosen.CompareNoCase(m_strFolder) == 0)
         return;
     m_strFolder = strChosen;
     UpdateData(FALSE);

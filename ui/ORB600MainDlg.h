@@ -1,6 +1,7 @@
 // CORB600MainDlg: the import dialog, the tool's only window.
 #pragma once
 
+#include "FolderPicker.h"
 #include "ORB600FileListCtrl.h"
 #include "ZrResizingDialog.h"
 
@@ -8,7 +9,9 @@
 
 class CORB600MainDlg : public CZrResizingDialog {
 public:
-    explicit CORB600MainDlg(HWND hParentWnd);
+    // nHostInstance: which host to import into when several offer a slot,
+    // -1 for none; the picker shows "&Browse...".
+    CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance = -1);
 
     CORB600FileListCtrl m_listMeas;
     CString m_strFolder;                   // exchanged with the folder field
@@ -42,4 +45,6 @@ protected:
 
 private:
     CComboBox m_comboFolder;
+    IFolderPicker& m_picker; // not owned
+    int m_nHostInstance;
 };

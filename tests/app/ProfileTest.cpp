@@ -1,10 +1,10 @@
 // Where the settings go, the resource tables and class registration, tested in
 // this process or in a copy of it started from a private folder.
 
-#include "ToolProcess.h"
 #include "app/ORB600App.h"
 #include "resource.h"
-#include "tests/framework/ResourceScope.h"
+#include "tests/support/ResourceScope.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 

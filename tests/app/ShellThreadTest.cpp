@@ -2,8 +2,10 @@
 // thread, worked through its window by a timer on the main thread.
 
 #include "app/ShellThread.h"
-#include "ToolProcess.h"
 #include "app/ORB600App.h"
+#include "res/resource.h"
+#include "tests/support/FolderBrowser.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,86 +14,7 @@
 
 namespace {
 
-// Controls of the browse dialog.
-const int kTitleId = 0x3742;
-const int kStatusId = 0x3743;
-const UINT kTitleString = 220;
-const DWORD kPatienceMs = 60000;
-
-std::string WithoutBackslash(std::string path)
-{
-    if (!path.empty() && path.back() == '\\')
-        path.pop_back();
-    return path;
-}
-
-bool SameFolder(const std::string& a, const std::string& b)
-{
-    return ::lstrcmpiA(WithoutBackslash(a).c_str(), WithoutBackslash(b).c_str()) == 0;
-}
-
-// What the user does in the browse dialog, and what the test saw there.
-struct BrowseScript {
-    // Status line to wait for before anything is done (the preselection).
-    const char* pszWaitStatus = nullptr;
-    const char* pszSelect = nullptr; // folder to select before pressing
-    int nButton = IDOK;
-    bool bPostQuit = false; // a quit request arrives while the browser is open
-
-    HWND hOwner = nullptr;
-    HWND hMainWnd = nullptr;
-    DWORD dwStart = 0;
-    int nState = 0; // 0 waiting for the dialog, 1 for the status, 2 for the selection, 3 done
-    int nTicks = 0;
-    bool bMainDisabled = false;
-    bool bStatusSeen = false;
-    DWORD dwThreadId = 0;
-    std::string strStatus;
-    std::string strTitle;
-};
-
-BrowseScript* g_pScript = nullptr;
-
-// Runs on the main thread, dispatched by the picker's own message pump.
-void CALLBACK OnBrowseTick(HWND, UINT, UINT_PTR nId, DWORD)
-{
-    BrowseScript& s = *g_pScript;
-    const bool bLate = ::GetTickCount() - s.dwStart > kPatienceMs;
-    HWND hBrowse = FindOwnedDialog(s.hOwner);
-    if (!hBrowse) {
-        if (bLate) {
-            ::KillTimer(nullptr, nId);
-            s.nState = 3;
-        }
-        return;
-    }
-    if (s.nState == 0) {
-        s.bMainDisabled = !::IsWindowEnabled(s.hMainWnd);
-        s.dwThreadId = ::GetWindowThreadProcessId(hBrowse, nullptr);
-        s.nState = 1;
-        s.strTitle = WindowText(::GetDlgItem(hBrowse, kTitleId));
-    }
-    s.strStatus = WindowText(::GetDlgItem(hBrowse, kStatusId));
-    if (s.nState == 1) {
-        if (s.pszWaitStatus && !SameFolder(s.strStatus, s.pszWaitStatus) && !bLate)
-            return;
-        s.bStatusSeen = !s.pszWaitStatus || SameFolder(s.strStatus, s.pszWaitStatus);
-        s.nState = 2;
-    }
-    // The selection is made again now and then: a selection still queued by the
-    // browser's start may override the first one.
-    if (s.pszSelect && !SameFolder(s.strStatus, s.pszSelect) && !bLate) {
-        if (s.nTicks++ % 20 == 0)
-            ::SendMessageA(hBrowse, BFFM_SETSELECTIONA, TRUE,
-                           reinterpret_cast<LPARAM>(s.pszSelect));
-        return;
-    }
-    ::KillTimer(nullptr, nId);
-    s.nState = 3;
-    if (s.bPostQuit)
-        ::PostQuitMessage(0);
-    ::SendMessageA(hBrowse, WM_COMMAND, s.nButton, 0);
-}
+const UINT kTitleString = IDS_BROWSE_TITLE;
 
 class Picker : public ::testing::Test {
 protected:
@@ -118,17 +41,13 @@ protected:
         }
     }
 
-    BOOL Browse(BrowseScript& s, CString& rFolder)
+    BOOL Browse(BrowserScript& s, CString& rFolder)
     {
-        s.hOwner = m_owner.Handle();
         s.hMainWnd = m_main.Handle();
-        s.dwStart = ::GetTickCount();
-        g_pScript = &s;
-        UINT_PTR nTimer = ::SetTimer(nullptr, 0, 50, &OnBrowseTick);
-        BOOL bResult = BrowseForFolder(m_owner.Handle(), rFolder);
-        if (s.nState != 3)
-            ::KillTimer(nullptr, nTimer);
-        g_pScript = nullptr;
+        BOOL bResult = FALSE;
+        DriveFolderBrowser(m_owner.Handle(), s, [&] {
+            bResult = m_app.m_shellThread.PickFolder(m_owner.Handle(), rFolder);
+        });
         return bResult;
     }
 
@@ -162,12 +81,12 @@ TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
     HANDLE hWorker = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BrowseScript s;
-        s.pszWaitStatus = c.initial[0] ? c.initial : nullptr;
-        s.pszSelect = c.select.c_str();
+        BrowserScript s;
+        s.strWaitStatus = c.initial;
+        s.strSelect = c.select;
         CString result = c.initial;
         EXPECT_TRUE(Browse(s, result));
-        EXPECT_EQ(3, s.nState);
+        EXPECT_TRUE(s.bPressed && !s.bGaveUp);
         EXPECT_TRUE(s.bMainDisabled);
         EXPECT_EQ(title.str(), s.strTitle);
         EXPECT_TRUE(::IsWindowEnabled(m_main.Handle()));
@@ -198,14 +117,14 @@ TEST_F(Picker, CancelKeepsTheFolderAfterShowingThePreselection)
         const char* select;
         bool postQuit;
     } cases[] = {
-        {"nothing chosen", nullptr, false},
+        {"nothing chosen", "", false},
         {"another folder chosen, quit requested", "C:\\", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BrowseScript s;
-        s.pszWaitStatus = folder.c_str();
-        s.pszSelect = c.select;
+        BrowserScript s;
+        s.strWaitStatus = folder;
+        s.strSelect = c.select;
         s.nButton = IDCANCEL;
         s.bPostQuit = c.postQuit;
         CString result = folder.c_str();

@@ -1,9 +1,9 @@
 // Start-up as the host does it: real processes of the tool, started from
 // private folders with a host window of this test process.
 
-#include "ToolProcess.h"
 #include "app/ORB600App.h"
 #include "resource.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 

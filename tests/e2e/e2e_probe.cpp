@@ -16,7 +16,7 @@
 //
 // Exit code 0 on an answer, 2 when the dialog or the row is not there.
 
-#include "tests/app/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 
 #include <windows.h>
 

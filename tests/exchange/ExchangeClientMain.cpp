@@ -13,8 +13,9 @@
 // -report shows the message of a failed open or attach as the import does.
 // -ready is released once the client waits for -go.
 
-#include "exchange/ORB600Client.h"
 #include "framework/WinApp.h"
+#include "handover/ORB600Client.h"
+#include "tests/support/BoxCloser.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,32 +70,6 @@ Args ReadArgs(int argc, char** argv)
     return a;
 }
 
-FILE* g_out = nullptr;
-HHOOK g_hBoxHook = nullptr;
-
-std::string TextOf(HWND hWnd)
-{
-    char buf[512] = "";
-    ::GetWindowTextA(hWnd, buf, sizeof(buf));
-    return buf;
-}
-
-// The box is read and closed on its own thread when it is activated: no
-// other process has to watch for it.
-LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
-{
-    static std::set<HWND> handled;
-    HWND hWnd = reinterpret_cast<HWND>(wParam);
-    char cls[16] = "";
-    if (code == HCBT_ACTIVATE && hWnd && ::GetClassNameA(hWnd, cls, sizeof(cls)) &&
-        !std::strcmp(cls, "#32770") && handled.insert(hWnd).second) {
-        std::fprintf(g_out, "box\t%s\t%s\n", TextOf(hWnd).c_str(),
-                     TextOf(::GetDlgItem(hWnd, 0xFFFF)).c_str());
-        ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
-    }
-    return ::CallNextHookEx(g_hBoxHook, code, wParam, lParam);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,8 +78,11 @@ int main(int argc, char** argv)
     FILE* out = std::fopen(args.out.c_str(), "w");
     if (!out)
         return 2;
-    g_out = out;
-    g_hBoxHook = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
+    // A box is read and closed on its own thread as it comes: no other
+    // process has to watch for it.
+    BoxCloser closer([out](const ShownBox& box) {
+        std::fprintf(out, "box\t%s\t%s\n", box.caption.c_str(), box.text.c_str());
+    });
 
     CWinApp app("QAX4 ORB600");
     app.InitHandles(::GetModuleHandleA(nullptr));
@@ -153,7 +131,6 @@ int main(int argc, char** argv)
         std::fprintf(out, "detach %d %s\n", client.m_nLastReply, tag);
         std::fflush(out);
     }
-    ::UnhookWindowsHookEx(g_hBoxHook);
     std::fclose(out);
     return 0;
 }

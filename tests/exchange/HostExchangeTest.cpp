@@ -1,8 +1,8 @@
 // Host and clients as separate processes: qax4sim creates the area of its
 // folder and answers; exchange_client copies attach from the same folder.
 
-#include "ExchangeSite.h"
 #include "exchange/ZrExchangeClient.h"
+#include "tests/support/ExchangeSite.h"
 
 #include <gtest/gtest.h>
 

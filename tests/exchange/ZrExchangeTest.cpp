@@ -4,7 +4,7 @@
 
 #include "exchange/ZrExchange.h"
 #include "exchange/Crc32.h"
-#include "tests/app/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 

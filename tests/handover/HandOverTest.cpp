@@ -5,8 +5,9 @@
 
 #include "handover/HandOver.h"
 #include "handover/HandOverNames.h"
-#include "tests/app/ToolProcess.h"
-#include "tests/exchange/ExchangeSite.h"
+#include "handover/TempFiles.h"
+#include "tests/support/ExchangeSite.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -490,7 +491,7 @@ TEST(Win32File, WriteOfMoreThan4GiB)
     uint64_t written = 0;
     char tail[17] = "";
     {
-        CWin32File file;
+        CHandOverFile file;
         ASSERT_TRUE(file.Create(path.c_str(), 0));
         EXPECT_TRUE(file.WriteAt(0, data, size));
         EXPECT_TRUE(file.GetSize(written));

@@ -4,6 +4,7 @@
 #include "UiHarness.h"
 #include "resource.h"
 #include "settings/ZrProfile.h"
+#include "tests/support/FolderBrowser.h"
 
 namespace {
 
@@ -46,119 +47,16 @@ std::vector<std::string> Items(std::initializer_list<std::string> items)
     return std::vector<std::string>(items);
 }
 
-// Answers the next folder browser with a folder (or cancels it when empty).
-struct BrowseAnswer {
-    std::string folder; // empty: cancel
-    DWORD firstSeen = 0;
-    int ticks = 0;
-    int steady = 0; // ticks in a row that showed the choice
-    bool answered = false;
-    bool gaveUp = false;
-};
-BrowseAnswer* s_pAnswer = nullptr;
-HWND s_hBrowseOwner = nullptr;
-
-std::string LastComponent(std::string folder)
-{
-    if (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    return folder.substr(folder.rfind('\\') + 1);
-}
-
-std::string TreeItemText(HWND hTree, LPARAM hItem)
-{
-    char text[MAX_PATH] = "";
-    TVITEMA item = {};
-    item.mask = TVIF_TEXT;
-    item.hItem = reinterpret_cast<HTREEITEM>(hItem);
-    item.pszText = text;
-    item.cchTextMax = sizeof(text);
-    if (hItem)
-        ::SendMessageA(hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
-// The text of the folder tree's selected item.
-std::string SelectedFolderName(HWND hBrowse)
-{
-    HWND hTree = ::FindWindowExA(hBrowse, nullptr, WC_TREEVIEWA, nullptr);
-    return TreeItemText(hTree, ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-}
-
-// Selects a folder beside the selected one in the folder tree, as a click
-// would; false when there is none of that name.
-bool ClickSibling(HWND hBrowse, const std::string& name)
-{
-    HWND hTree = ::FindWindowExA(hBrowse, nullptr, WC_TREEVIEWA, nullptr);
-    LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
-    LPARAM hParent = hItem ? ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_PARENT, hItem) : 0;
-    for (LPARAM h = hParent ? ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CHILD, hParent) : 0; h;
-         h = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_NEXT, h)) {
-        if (TreeItemText(hTree, h) == name)
-            return ::SendMessageA(hTree, TVM_SELECTITEM, TVGN_CARET, h) != 0;
-    }
-    return false;
-}
-
-void Press(HWND hBrowse, int id)
-{
-    ::PostMessageA(hBrowse, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    s_pAnswer->answered = true;
-}
-
-void AnswerBrowser(HWND hWnd)
-{
-    BrowseAnswer& a = *s_pAnswer;
-    if (!a.firstSeen)
-        a.firstSeen = ::GetTickCount();
-    const DWORD open = ::GetTickCount() - a.firstSeen;
-    // The browser selects its initial folder once more half a second after
-    // it opened; a user acts later.
-    if (open < 1000)
-        return;
-    if (a.folder.empty()) {
-        Press(hWnd, IDCANCEL);
-        return;
-    }
-    if (open > 30000) {
-        a.gaveUp = true;
-        Press(hWnd, IDCANCEL);
-        return;
-    }
-    // Click the choice in the folder tree until it shows there for a while,
-    // then OK. Under load this browser may ignore a selection message.
-    if (SelectedFolderName(hWnd) == LastComponent(a.folder)) {
-        if (++a.steady >= 3)
-            Press(hWnd, IDOK);
-        return;
-    }
-    a.steady = 0;
-    if (a.ticks++ % 10 == 0 && !ClickSibling(hWnd, LastComponent(a.folder)))
-        ::PostMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(a.folder.c_str()));
-}
-
-void CALLBACK LookForBrowser(HWND, UINT, UINT_PTR nID, DWORD)
-{
-    if (s_pAnswer->answered)
-        return;
-    if (HWND hBrowse = FindOwnedDialog(s_hBrowseOwner))
-        AnswerBrowser(hBrowse);
-    if (s_pAnswer->answered)
-        ::KillTimer(nullptr, nID);
-}
-
-// Presses "&Browse..." and answers the browser as a user would.
+// Presses "&Browse..." and answers the browser as a user would: chooses the
+// folder, or cancels when it is empty.
 bool Browse(HWND hDlg, const std::string& folder)
 {
-    BrowseAnswer answer;
-    answer.folder = folder;
-    s_pAnswer = &answer;
-    s_hBrowseOwner = hDlg;
-    UINT_PTR nID = ::SetTimer(nullptr, 0, 100, &LookForBrowser);
-    ::SendMessageA(::GetDlgItem(hDlg, IDC_BROWSE), BM_CLICK, 0, 0);
-    ::KillTimer(nullptr, nID);
-    s_pAnswer = nullptr;
-    return answer.answered && !answer.gaveUp;
+    BrowserScript script;
+    script.strSelect = folder;
+    script.nButton = folder.empty() ? IDCANCEL : IDOK;
+    DriveFolderBrowser(hDlg, script,
+                       [&] { ::SendMessageA(::GetDlgItem(hDlg, IDC_BROWSE), BM_CLICK, 0, 0); });
+    return script.bPressed && !script.bGaveUp;
 }
 
 } // namespace
@@ -167,7 +65,7 @@ using ImportDialog = UiTest;
 
 TEST_F(ImportDialog, FirstRunWithoutSettings)
 {
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
         // The first scan's timer has nothing to scan.
         PumpUntil([] { return false; }, 300);
@@ -203,7 +101,7 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     SetRegText(kSection, "UsedFolder3", d.c_str());
     SetRegText(kSection, "LastFolder", last.c_str());
 
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
         // D stands after the first empty entry: never read.
@@ -242,7 +140,7 @@ TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
     SetRegText(kSection, "UsedFolder0", f.c_str());
     SetRegText(kSection, "LastFolder", f.c_str());
 
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
         FirstScan(hDlg);
@@ -272,7 +170,7 @@ TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
     WriteMeas(y, {"y2.orb6"});
     SetRegText(kSection, "LastFolder", last.c_str());
 
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
         FirstScan(hDlg);
@@ -299,7 +197,7 @@ TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
 
 TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
 {
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     bool stillOpenAfterEnter = false;
     INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
         ::CheckDlgButton(hDlg, IDC_IMPORT_RAW, BST_UNCHECKED);
@@ -329,7 +227,7 @@ TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
     WriteFile(f + "d.orb6", "{\"Header\":{}}"); // not a measurement: skipped silently
     SetRegText(kSection, "LastFolder", f.c_str());
 
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         std::vector<std::string> boxes = CollectMessageBoxes([&] { FirstScan(hDlg); });
         EXPECT_EQ(Items({"ORB600 Import|QAX4 ORB600|Parse error"}), boxes);
@@ -360,7 +258,7 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
     };
     RECT rcTemplate = {};
     {
-        CORB600MainDlg dlg(m_hHost);
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         RunDialog(dlg, [&](HWND hDlg) {
             ::GetWindowRect(hDlg, &rcTemplate);
             RECT before[9];
@@ -393,7 +291,7 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
     EXPECT_EQ(h, RegInt(kSection, "Height"));
 
     // The next start: the stored size, centred over the host's window.
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         RECT rc, rcHost;
         ::GetWindowRect(hDlg, &rc);
@@ -410,7 +308,7 @@ TEST_F(ImportDialog, NeverSmallerThanCreated)
     // A stored size below the template's is raised to it.
     SetRegInt(kSection, "Width", 50);
     SetRegInt(kSection, "Height", 40);
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         RECT rc;
         ::GetWindowRect(hDlg, &rc);

@@ -5,6 +5,7 @@
 #include "handover/ImportRun.h"
 #include "UiHarness.h"
 #include "handover/HandOverNames.h"
+#include "handover/TempFiles.h"
 #include "meas/FolderScan.h"
 #include "meas/ZrFileSystem.h"
 #include "resource.h"
@@ -169,7 +170,7 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
         SCOPED_TRACE(c.name);
         Host host;
         ASSERT_TRUE(host.Running());
-        CORB600MainDlg dlg(m_hHost);
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         RunDialog(dlg, [&](HWND hDlg) {
             FirstScan(hDlg);
             // The field shows the history's spelling; the user types another.
@@ -206,7 +207,7 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
     const std::string f = SubFolder(temp, "DATA");
     WriteSmallMeas(f, "A.orb6", false);
     SetRegText(kSection, "LastFolder", f.c_str());
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         FirstScan(hDlg);
         TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
@@ -230,7 +231,7 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
     SetRegText(kSection, "LastFolder", f.c_str());
     Host host;
     ASSERT_TRUE(host.Running());
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         FirstScan(hDlg);
         TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));

@@ -106,7 +106,7 @@ TEST_F(MeasurementList, SortsByClickedColumnWithArrowsAndStoresTheOrder)
     WriteMeas(f, {"_c.orb6", 1700000100, "S1", 0, 0, 20});
     SetRegText("ORB600Import", "LastFolder", f.c_str());
 
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
         FirstScan(hDlg);
@@ -152,7 +152,7 @@ TEST_F(MeasurementList, StoredSortColumnBeyondTheLastIsTheLast)
 {
     SetRegInt(kListSection, "SortColumn", 9);
     SetRegInt(kListSection, "SortOrder", 7); // anything but 0 is ascending
-    CORB600MainDlg dlg(m_hHost);
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
         EXPECT_EQ(5, dlg.m_listMeas.GetSortColumn());
@@ -174,7 +174,7 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
     SetRegInt(kListSection, "SortColumn", 3);
     SetRegInt(kListSection, "SortOrder", 1);
 
-    CountingDlg dlg(m_hHost);
+    CountingDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
         FirstScan(hDlg);

@@ -171,41 +171,13 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
     return true;
 }
 
-namespace {
-
-std::vector<std::string>* s_pBoxTexts = nullptr;
-std::set<HWND>* s_pBoxesSeen = nullptr;
-
-BOOL CALLBACK CloseMessageBox(HWND hWnd, LPARAM)
-{
-    HWND hText = ::GetDlgItem(hWnd, 0xFFFF);
-    if (!hText || !::IsWindowVisible(hWnd) || s_pBoxesSeen->count(hWnd))
-        return TRUE;
-    s_pBoxesSeen->insert(hWnd);
-    s_pBoxTexts->push_back(WindowText(::GetWindow(hWnd, GW_OWNER)) + "|" + WindowText(hWnd) + "|" +
-                           WindowText(hText));
-    ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return TRUE;
-}
-
-void CALLBACK LookForMessageBoxes(HWND, UINT, UINT_PTR, DWORD)
-{
-    ::EnumThreadWindows(::GetCurrentThreadId(), &CloseMessageBox, 0);
-}
-
-} // namespace
-
 std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action)
 {
-    std::vector<std::string> texts;
-    std::set<HWND> seen;
-    s_pBoxTexts = &texts;
-    s_pBoxesSeen = &seen;
-    UINT_PTR nID = ::SetTimer(nullptr, 0, 50, &LookForMessageBoxes);
+    BoxCloser closer;
     action();
-    ::KillTimer(nullptr, nID);
-    s_pBoxTexts = nullptr;
-    s_pBoxesSeen = nullptr;
+    std::vector<std::string> texts;
+    for (const ShownBox& box : closer.Take())
+        texts.push_back(box.owner + "|" + box.caption + "|" + box.text);
     return texts;
 }
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "app/ORB600App.h"
-#include "tests/app/ToolProcess.h"
+#include "tests/support/BoxCloser.h"
+#include "tests/support/ToolProcess.h"
 #include "ui/ORB600MainDlg.h"
 
 #include <gtest/gtest.h>

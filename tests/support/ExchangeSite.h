@@ -2,7 +2,8 @@
 // each test has an exchange area of its own.
 #pragma once
 
-#include "tests/app/ToolProcess.h"
+#include "BoxCloser.h"
+#include "ToolProcess.h"
 
 #include <windows.h>
 
@@ -16,21 +17,6 @@ struct HostRecord {
     unsigned long tag;
     std::string name;
 };
-
-struct ShownBox {
-    std::string caption;
-    std::string text;
-};
-
-inline bool operator==(const ShownBox& a, const ShownBox& b)
-{
-    return a.caption == b.caption && a.text == b.text;
-}
-
-inline std::ostream& operator<<(std::ostream& os, const ShownBox& box)
-{
-    return os << "[" << box.caption << "] " << box.text;
-}
 
 struct ClientRun {
     std::vector<std::string> lines; // what the client wrote, one step a line

@@ -1,10 +1,11 @@
 // The messages of the host link in the languages the tool ships, shown by
 // the client of this test process.
 
-#include "exchange/ORB600Client.h"
+#include "handover/ORB600Client.h"
 #include "framework/WinApp.h"
 #include "res/resource.h"
-#include "tests/framework/ResourceScope.h"
+#include "tests/support/BoxCloser.h"
+#include "tests/support/ResourceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -13,75 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Box {
-    std::string caption;
-    std::string text;
-    bool onlyOk;
-};
-
-std::string TextOf(HWND hWnd)
-{
-    char buf[512] = "";
-    ::GetWindowTextA(hWnd, buf, sizeof(buf));
-    return buf;
-}
-
-// The box is activated before it is shown: a button counts by its own style.
-bool Shown(HWND hBox, int id)
-{
-    HWND h = ::GetDlgItem(hBox, id);
-    return h && (::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE);
-}
-
-// Notes every message box this thread shows and closes it with OK, from a
-// hook on the thread: the box announces itself when it is activated.
-class BoxCloser {
-public:
-    BoxCloser()
-    {
-        s_pThis = this;
-        m_hHook = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
-    }
-    ~BoxCloser()
-    {
-        ::UnhookWindowsHookEx(m_hHook);
-        s_pThis = nullptr;
-    }
-    BoxCloser(const BoxCloser&) = delete;
-    BoxCloser& operator=(const BoxCloser&) = delete;
-
-    bool Hooked() const { return m_hHook != nullptr; }
-
-    std::vector<Box> Take()
-    {
-        std::vector<Box> boxes;
-        boxes.swap(m_boxes);
-        return boxes;
-    }
-
-private:
-    static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
-    {
-        HWND hWnd = reinterpret_cast<HWND>(wParam);
-        char cls[16] = "";
-        if (code == HCBT_ACTIVATE && s_pThis && hWnd && ::GetClassNameA(hWnd, cls, sizeof(cls)) &&
-            std::string(cls) == "#32770" && s_pThis->m_handled.insert(hWnd).second) {
-            s_pThis->m_boxes.push_back({TextOf(hWnd), TextOf(::GetDlgItem(hWnd, 0xFFFF)),
-                                        Shown(hWnd, IDOK) && !Shown(hWnd, IDCANCEL) &&
-                                            !Shown(hWnd, IDYES) && !Shown(hWnd, IDNO)});
-            ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static BoxCloser* s_pThis;
-    HHOOK m_hHook = nullptr;
-    std::vector<Box> m_boxes;
-    std::set<HWND> m_handled;
-};
-
-BoxCloser* BoxCloser::s_pThis = nullptr;
 
 const char kEnglishLibrary[] = "QAXORB600.exe";
 const char kGermanLibrary[] = "QAXORB600_GER.DLL";
@@ -144,7 +76,7 @@ TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
     BoxCloser closer;
     ASSERT_TRUE(closer.Hooked());
     client.ReportError(static_cast<ZrExchangeStatus>(7)); // a status of the host
-    std::vector<Box> boxes = closer.Take();
+    std::vector<ShownBox> boxes = closer.Take();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("WARNING! Main application error: No time data.", boxes[0].text);
     EXPECT_EQ("QAX4 ORB600", boxes[0].caption);

@@ -2,7 +2,7 @@
 // current language and takes the slot the host instance index names.
 #pragma once
 
-#include "ZrExchangeClient.h"
+#include "exchange/ZrExchangeClient.h"
 
 class CORB600Client : public CZrExchangeClient {
 public:
