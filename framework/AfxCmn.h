@@ -83,14 +83,22 @@ public:
     {
         return static_cast<int>(SendMessage(LVM_GETNEXTITEM, nItem, MAKELPARAM(nFlags, 0)));
     }
-    // The check box's state image: 1 clear, 2 ticked.
-    BOOL GetCheck(int nItem) const
+    // The state image index of an item state: 0 none, 1 clear check box,
+    // 2 ticked.
+    static UINT StateImage(UINT nState) { return (nState & LVIS_STATEIMAGEMASK) >> 12; }
+    // 1 ticked, 0 clear or without a check box.
+    static int CheckValue(UINT nState)
     {
-        return ((GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) - 1) > 0;
+        const int n = static_cast<int>(StateImage(nState)) - 1;
+        return n < 0 ? 0 : n;
     }
-    BOOL SetCheck(int nItem, BOOL bCheck = TRUE)
+    UINT GetStateImage(int nItem) const
     {
-        return SetItemState(nItem, INDEXTOSTATEIMAGEMASK(bCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
+        return StateImage(GetItemState(nItem, LVIS_STATEIMAGEMASK));
+    }
+    BOOL SetCheck(int nItem, int nCheck)
+    {
+        return SetItemState(nItem, INDEXTOSTATEIMAGEMASK(nCheck + 1), LVIS_STATEIMAGEMASK);
     }
 
     // Operations

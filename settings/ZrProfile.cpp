@@ -27,8 +27,8 @@ CZrProfileEntry* ProfileLocate(const char* pszSection, const char* pszEntry)
 int ProfileReadInt(const char* pszSection, const char* pszEntry, int nDefault)
 {
     CZrProfileEntry* pEntry = ProfileLocate(pszSection, pszEntry);
-    if (pEntry->m_nKind == CZrProfileEntry::KindNone) {
-        pEntry->m_nKind = CZrProfileEntry::KindInt;
+    if (pEntry->m_kind == ZrProfileKind::None) {
+        pEntry->m_kind = ZrProfileKind::Int;
         CWinApp* pApp = AfxGetApp();
         pEntry->m_nValue =
             pApp ? static_cast<int>(pApp->GetProfileInt(pszSection, pszEntry, nDefault)) : nDefault;
@@ -40,15 +40,15 @@ void ProfileWriteInt(const char* pszSection, const char* pszEntry, int nValue)
 {
     CZrProfileEntry* pEntry = ProfileLocate(pszSection, pszEntry);
     pEntry->m_nValue = nValue;
-    pEntry->m_nKind = CZrProfileEntry::KindInt;
+    pEntry->m_kind = ZrProfileKind::Int;
     pEntry->m_bChanged = TRUE;
 }
 
 CString ProfileReadString(const char* pszSection, const char* pszEntry)
 {
     CZrProfileEntry* pEntry = ProfileLocate(pszSection, pszEntry);
-    if (pEntry->m_nKind == CZrProfileEntry::KindNone) {
-        pEntry->m_nKind = CZrProfileEntry::KindText;
+    if (pEntry->m_kind == ZrProfileKind::None) {
+        pEntry->m_kind = ZrProfileKind::Text;
         if (CWinApp* pApp = AfxGetApp())
             pEntry->m_strValue = pApp->GetProfileString(pszSection, pszEntry);
     }
@@ -59,7 +59,7 @@ void ProfileWriteString(const char* pszSection, const char* pszEntry, const char
 {
     CZrProfileEntry* pEntry = ProfileLocate(pszSection, pszEntry);
     pEntry->m_strValue = pszValue;
-    pEntry->m_nKind = CZrProfileEntry::KindText;
+    pEntry->m_kind = ZrProfileKind::Text;
     pEntry->m_bChanged = TRUE;
 }
 
@@ -68,24 +68,24 @@ namespace {
 void FlushEntry(CWinApp* pApp, const char* pszSection, const CZrProfileEntry& entry)
 {
     CString text;
-    switch (entry.m_nKind) {
-    case CZrProfileEntry::KindText:
+    switch (entry.m_kind) {
+    case ZrProfileKind::Text:
         pApp->WriteProfileString(pszSection, entry.m_strName,
                                  entry.m_strValue.IsEmpty() ? nullptr
                                                             : entry.m_strValue.GetString());
         break;
-    case CZrProfileEntry::KindInt:
+    case ZrProfileKind::Int:
         pApp->WriteProfileInt(pszSection, entry.m_strName, entry.m_nValue);
         break;
-    case CZrProfileEntry::KindFloat:
+    case ZrProfileKind::Float:
         text.Format("%f", static_cast<double>(entry.m_fValue));
         pApp->WriteProfileString(pszSection, entry.m_strName, text);
         break;
-    case CZrProfileEntry::KindDouble:
+    case ZrProfileKind::Double:
         text.Format("%f", entry.m_dValue);
         pApp->WriteProfileString(pszSection, entry.m_strName, text);
         break;
-    case CZrProfileEntry::KindBinary:
+    case ZrProfileKind::Binary:
         if (entry.m_nDataSize != 0 && entry.m_pData)
             pApp->WriteProfileBinary(pszSection, entry.m_strName, entry.m_pData.get(),
                                      entry.m_nDataSize);

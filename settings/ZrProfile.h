@@ -10,14 +10,16 @@
 #include <memory>
 #include <vector>
 
+// What an entry holds: nothing yet (not read, not written), or a value of
+// one kind.
+enum class ZrProfileKind { None, Text, Int, Float, Double, Binary };
+
 class CZrProfileEntry : public CObject {
 public:
-    enum Kind { KindNone, KindText, KindInt, KindFloat, KindDouble, KindBinary };
-
     explicit CZrProfileEntry(const char* pszName) : m_strName(pszName) {}
 
     CString m_strName; // spelling of first use; the one written
-    int m_nKind = KindNone;
+    ZrProfileKind m_kind = ZrProfileKind::None;
     CString m_strValue;
     int m_nValue = 0;
     float m_fValue = 0.0f;

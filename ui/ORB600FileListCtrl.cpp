@@ -206,7 +206,7 @@ void CORB600FileListCtrl::GetCheckedRecords(std::vector<int>& arrRecords) const
     arrRecords.clear();
     int nCount = GetItemCount();
     for (int i = 0; i < nCount; ++i) {
-        if ((GetItemState(i, LVIS_STATEIMAGEMASK) >> 12) != 1)
+        if (GetStateImage(i) != 1) // 1: a clear check box
             arrRecords.push_back(static_cast<int>(GetItemData(i)));
     }
 }
@@ -274,21 +274,16 @@ void CORB600FileListCtrl::OnItemChanged(const NMLISTVIEW* pInfo)
         return;
     if (pInfo->uOldState == 0 && pInfo->uNewState == 0)
         return;
-    auto checkValue = [](UINT nState) {
-        int n = static_cast<int>((nState & LVIS_STATEIMAGEMASK) >> 12) - 1;
-        return n < 0 ? 0 : n;
-    };
-    int nNew = checkValue(pInfo->uNewState);
-    if (checkValue(pInfo->uOldState) == nNew)
+    const int nNew = CheckValue(pInfo->uNewState);
+    if (CheckValue(pInfo->uOldState) == nNew)
         return;
 
     m_bUpdating = TRUE;
-    UINT nImage = INDEXTOSTATEIMAGEMASK(nNew + 1);
     if (GetItemState(pInfo->iItem, LVIS_SELECTED) & LVIS_SELECTED) {
         for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
-            SetItemState(i, nImage, LVIS_STATEIMAGEMASK);
+            SetCheck(i, nNew);
     } else {
-        SetItemState(pInfo->iItem, nImage, LVIS_STATEIMAGEMASK);
+        SetCheck(pInfo->iItem, nNew);
     }
     ::SendMessageA(GetParent(), UWM_CHECKS_CHANGED, 1, 0);
     m_bUpdating = FALSE;

@@ -132,7 +132,7 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SIZE: {
         LRESULT result = CZrResizingDialog::WindowProc(message, wParam, lParam);
-        OnSize();
+        OnResized();
         return result;
     }
     }
@@ -141,11 +141,10 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-// The run on screen: the progress bar counts the rows of each measurement,
-// messages are boxes over the dialog.
-// Shows the rows of the measurement being converted. Every message to the bar
-// repaints it, which under Wine costs about as much as converting a row: the
-// reporter counts, and the bar shows the count at most ten times a second.
+// The run on screen: the progress bar counts the rows of the measurement
+// being converted, messages are boxes over the dialog. Every message to the
+// bar repaints it, which under Wine costs about as much as converting a row:
+// the reporter counts, and the bar shows the count at most ten times a second.
 class CDialogImportReporter : public IImportReporter {
 public:
     explicit CDialogImportReporter(CProgressCtrl& progress) : m_progress(progress) {}
@@ -250,8 +249,7 @@ void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
     KillTimer(nIDEvent);
     if (m_strFolder.IsEmpty())
         return;
-    ScanFolder();
-    UpdateControls();
+    ShowFolder(FALSE);
 }
 
 void CORB600MainDlg::OnFolderSelChange()
@@ -263,8 +261,7 @@ void CORB600MainDlg::OnFolderSelChange()
         return;
     m_comboFolder.GetLBText(nIndex, m_strFolder);
     UpdateData(FALSE);
-    ScanFolder();
-    UpdateControls();
+    ShowFolder(FALSE);
 }
 
 void CORB600MainDlg::OnBrowse()
@@ -276,10 +273,7 @@ void CORB600MainDlg::OnBrowse()
         return;
     m_strFolder = strChosen;
     UpdateData(FALSE);
-    ScanFolder();
-    UpdateControls();
-    UpdateCurrentFolderEntry();
-    UpdateData(FALSE);
+    ShowFolder(TRUE);
 }
 
 void CORB600MainDlg::OnFolderKillFocus()
@@ -289,10 +283,17 @@ void CORB600MainDlg::OnFolderKillFocus()
         return;
     if (m_strFolder.CompareNoCase(strPrevious) == 0)
         return;
+    ShowFolder(TRUE);
+}
+
+void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
+{
     ScanFolder();
     UpdateControls();
-    UpdateCurrentFolderEntry();
-    UpdateData(FALSE);
+    if (bCurrentFolderEntry) {
+        UpdateCurrentFolderEntry();
+        UpdateData(FALSE);
+    }
 }
 
 void CORB600MainDlg::UpdateCurrentFolderEntry()
@@ -331,7 +332,7 @@ LRESULT CORB600MainDlg::OnChecksChanged(WPARAM wParam)
     return 0;
 }
 
-void CORB600MainDlg::OnSize()
+void CORB600MainDlg::OnResized()
 {
     if (!GetDlgItem(IDCANCEL))
         return;

@@ -33,9 +33,13 @@ protected:
     void OnFolderKillFocus();
     LRESULT OnChecksChanged(WPARAM wParam);
     void OnTimer(UINT_PTR nIDEvent);
-    void OnSize();
+    // After the controls have moved: the size is kept for the next start.
+    void OnResized();
 
     void ScanFolder();
+    // Lists the folder of m_strFolder; a browsed or typed one also becomes
+    // the folder field's current-folder entry.
+    void ShowFolder(BOOL bCurrentFolderEntry);
     // Enables the import controls for what is ticked and shows the notice
     // over an empty list.
     void UpdateControls();

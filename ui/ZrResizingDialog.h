@@ -8,16 +8,14 @@
 #include <memory>
 #include <vector>
 
-// Anchor flags of a registered control.
-enum : int {
-    RSZ_LEFT = 1,     // left edge keeps its distance to the left (or the reference)
-    RSZ_RIGHT = 2,    // right edge keeps its distance to the right (or the reference)
-    RSZ_TOP = 4,      // top edge keeps its distance to the top (or the reference)
-    RSZ_BOTTOM = 8,   // bottom edge keeps its distance to the bottom (or the reference)
-    RSZ_HCENTER = 16, // unreferenced horizontal edges follow the client area's centre
-    RSZ_HSCALE = 32,  // width scales with the client width
-    RSZ_VSCALE = 64,  // height scales with the client height
-};
+// Anchor flags of a registered control, combined with |.
+constexpr int RSZ_LEFT = 1;     // left edge keeps its distance to the left (or the reference)
+constexpr int RSZ_RIGHT = 2;    // right edge keeps its distance to the right (or the reference)
+constexpr int RSZ_TOP = 4;      // top edge keeps its distance to the top (or the reference)
+constexpr int RSZ_BOTTOM = 8;   // bottom edge keeps its distance to the bottom (or the reference)
+constexpr int RSZ_HCENTER = 16; // unreferenced horizontal edges follow the client area's centre
+constexpr int RSZ_HSCALE = 32;  // width scales with the client width
+constexpr int RSZ_VSCALE = 64;  // height scales with the client height
 
 class CZrResizingControl : public CObject {
 public:

@@ -297,21 +297,21 @@ TEST_F(ProfileStore, FloatDoubleAndBlockEntriesFlushByTheirKind)
     SetText(kSection, "EmptyBlock", "old");
 
     CZrProfileEntry* pFloat = ProfileLocate(kSection, "Gain");
-    pFloat->m_nKind = CZrProfileEntry::KindFloat;
+    pFloat->m_kind = ZrProfileKind::Float;
     pFloat->m_fValue = 1.5f;
     pFloat->m_bChanged = TRUE;
     CZrProfileEntry* pDouble = ProfileLocate(kSection, "Offset");
-    pDouble->m_nKind = CZrProfileEntry::KindDouble;
+    pDouble->m_kind = ZrProfileKind::Double;
     pDouble->m_dValue = -2.25;
     pDouble->m_bChanged = TRUE;
     CZrProfileEntry* pBlock = ProfileLocate(kSection, "Block");
-    pBlock->m_nKind = CZrProfileEntry::KindBinary;
+    pBlock->m_kind = ZrProfileKind::Binary;
     pBlock->m_pData.reset(new BYTE[sizeof(block)]);
     memcpy(pBlock->m_pData.get(), block, sizeof(block));
     pBlock->m_nDataSize = sizeof(block);
     pBlock->m_bChanged = TRUE;
     CZrProfileEntry* pEmpty = ProfileLocate(kSection, "EmptyBlock");
-    pEmpty->m_nKind = CZrProfileEntry::KindBinary;
+    pEmpty->m_kind = ZrProfileKind::Binary;
     pEmpty->m_bChanged = TRUE;
 
     ProfileFlush();
@@ -342,7 +342,7 @@ TEST_F(ProfileStore, PrivateIniProfileRoundTrip)
     ProfileWriteString(kSection, "UsedFolder0", "C:\\Meter");
     ProfileWriteString(kSection, "LastFolder", "");
     CZrProfileEntry* pBlock = ProfileLocate("MeasList", "Block");
-    pBlock->m_nKind = CZrProfileEntry::KindBinary;
+    pBlock->m_kind = ZrProfileKind::Binary;
     pBlock->m_pData.reset(new BYTE[2]{0x0F, 0xA0});
     pBlock->m_nDataSize = 2;
     pBlock->m_bChanged = TRUE;

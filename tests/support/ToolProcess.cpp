@@ -220,11 +220,6 @@ bool ToolProcess::WaitUntilGone(HWND hWnd, DWORD timeoutMs)
     return false;
 }
 
-void PumpMessages(DWORD ms)
-{
-    PumpFor(ms, nullptr);
-}
-
 std::string WindowText(HWND hWnd)
 {
     char buf[512] = "";

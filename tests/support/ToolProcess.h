@@ -80,9 +80,6 @@ private:
     std::vector<HWND> m_seen;
 };
 
-// Dispatches this thread's messages for the given time.
-void PumpMessages(DWORD ms);
-
 std::string WindowText(HWND hWnd);
 std::string ClassName(HWND hWnd);
 // A visible dialog of this process owned by hOwner (a browser, a message

@@ -67,8 +67,8 @@ TEST_F(ImportDialog, FirstRunWithoutSettings)
 {
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
-        // The first scan's timer has nothing to scan.
-        PumpUntil([] { return false; }, 300);
+        // The first scan has nothing to scan.
+        FirstScan(hDlg);
         EXPECT_EQ("", WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
         EXPECT_TRUE(ComboItems(::GetDlgItem(hDlg, IDC_FOLDER)).empty());
         EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(hDlg, IDC_IMPORT_RAW));
@@ -205,7 +205,7 @@ TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
         ::SetFocus(hFocus);
         ::PostMessageA(hFocus, WM_KEYDOWN, VK_RETURN, 0x001C0001);
         ::PostMessageA(hFocus, WM_KEYUP, VK_RETURN, 0xC01C0001);
-        PumpUntil([] { return false; }, 200);
+        PumpQueuedMessages();
         stillOpenAfterEnter = ::IsWindowVisible(hDlg) != FALSE;
         ::PostMessageA(hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         ::PostMessageA(hFocus, WM_KEYUP, VK_ESCAPE, 0xC0010001);

@@ -171,6 +171,31 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
     return true;
 }
 
+void PumpQueuedMessages()
+{
+    // Twice: a key translated before the first marker posts its character
+    // behind it.
+    const UINT kMarker = WM_APP + 0x100;
+    for (int round = 0; round < 2; ++round) {
+        ::PostThreadMessageA(::GetCurrentThreadId(), kMarker, 0, 0);
+        MSG msg;
+        while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            if (!msg.hwnd && msg.message == kMarker)
+                break;
+            // Keys of a dialog as its modal loop takes them.
+            HWND hRoot = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+            if (hRoot && ::IsDialogMessageA(hRoot, &msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+    }
+}
+
 std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action)
 {
     BoxCloser closer;

@@ -58,6 +58,9 @@ INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& bod
 void FirstScan(HWND hDlg);
 // Dispatches this thread's messages until done() or the time-out.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+// Dispatches what this thread's queue holds now and what handling it posts:
+// shows that something did not happen, without waiting a fixed time.
+void PumpQueuedMessages();
 
 // Message boxes shown while action runs, closed with OK; their texts.
 std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action);
