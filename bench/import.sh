@@ -15,7 +15,7 @@ if [ ! -f "$data/DATA/M$(printf %04d "$count").orb6" ]; then
     rm -rf "$data"
     python3 "$ROOT/scripts/make_meter_folder.py" realistic "$data" --count "$count" --size-kb 128 >/dev/null
 fi
-folder="Z:${data//\//\\}\\DATA\\"
+folder="$(winpath "$data/DATA")\\"
 ensure_display private
 prepare_prefix
 "$WINESERVER" -p

@@ -14,6 +14,15 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark
 
 say() { printf '==> %s\n' "$*"; }
 
+# The Windows path under which Wine shows a Unix path (the Unix root is drive
+# Z:), a relative one taken from the current folder. A string conversion: no
+# Wine start per path. scripts/winpath.py does the same for the Python tests.
+winpath() {
+    local p=$1
+    [[ $p == /* ]] || p=$PWD/$p
+    printf 'Z:%s\n' "${p//\//\\}"
+}
+
 install_packages() {
     local missing=()
     for p in "${PACKAGES[@]}"; do
