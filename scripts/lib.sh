@@ -1,6 +1,9 @@
 # Shared by the set-up, demo and test scripts. Source it; do not run it.
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Without dirname: CTest's emulator, wine-run.sh, sources this for every run.
+lib_dir=${BASH_SOURCE[0]%/*}
+[ "$lib_dir" = "${BASH_SOURCE[0]}" ] && lib_dir=.
+ROOT=$(cd "$lib_dir/.." && pwd)
 BUILD=$ROOT/build
 export WINEPREFIX=$BUILD/wineprefix
 export WINEDEBUG=-all
