@@ -38,13 +38,7 @@ record=$stage/host-record.txt
 rm -f "$record"
 "$WINE" "$stage/qax4sim.exe" -x -record "$(winpath "$record")" "$@" &
 host=$!
-dialog=""
-for _ in $(seq 300); do
-    dialog=$(xdotool search --onlyvisible --name '^ORB600 Import$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
-    sleep 0.2
-done
-if [ -z "$dialog" ]; then
-    echo "the import dialog did not appear" >&2
+if ! dialog=$(wait_for_window '^ORB600 Import$' 60 "the import dialog"); then
     kill "$host" 2>/dev/null || true
     exit 1
 fi

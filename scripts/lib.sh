@@ -115,6 +115,23 @@ ensure_display() {
 
 display_works() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
+# Prints the id of the first visible window whose title matches the pattern
+# (an extended regular expression), waiting up to SECONDS for it; fails with
+# a message naming WHAT when none shows.
+wait_for_window() {
+    local pattern=$1 seconds=$2 what=$3 id
+    for _ in $(seq $((seconds * 5))); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "$what did not appear within $seconds s" >&2
+    return 1
+}
+
 stop_display() {
     "$WINESERVER" -k 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
