@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the x86_64 build under wine64. CTest uses it as the
-# cross-compiling emulator, often and side by side: lib.sh is only sourced,
-# which costs no more than a few definitions. A Wine prefix, debug channels or
-# DLL overrides the caller sets are kept (the end-to-end test gives each case
-# a copy of the prefix of its own); lib.sh's stand for the rest.
+# cross-compiling emulator, often and side by side: sourcing lib.sh starts no
+# program. A Wine prefix, debug channels or DLL overrides the caller sets are
+# kept (the end-to-end test gives each case a copy of the prefix of its own);
+# lib.sh's stand for the rest.
 given_prefix=${WINEPREFIX:-} given_debug=${WINEDEBUG:-} given_overrides=${WINEDLLOVERRIDES:-}
 here=${BASH_SOURCE[0]%/*}
 [ "$here" = "${BASH_SOURCE[0]}" ] && here=.
