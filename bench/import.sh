@@ -15,7 +15,7 @@ if [ ! -f "$data/DATA/M$(printf %04d "$count").orb6" ]; then
     rm -rf "$data"
     python3 "$ROOT/scripts/make_meter_folder.py" realistic "$data" --count "$count" --size-kb 128 >/dev/null
 fi
-folder="Z:${data//\//\\}\\DATA\\"
+folder="$(winpath "$data/DATA")\\"
 ensure_display private
 prepare_prefix
 "$WINESERVER" -p
@@ -25,7 +25,8 @@ prepare_prefix
 "$WINE" "$bin/qax4sim.exe" -n &
 host=$!
 trap 'kill $host 2>/dev/null || true; stop_display' EXIT
-sleep 2
+# Its window shows once its exchange area is ready for clients.
+wait_for_window '^QAX4 \(stand-in host\)$' 60 "the stand-in host's window" >/dev/null
 
 dialog=$("$WINE" "$bin/import_bench.exe" "$folder" "$repeats" | tr -d '\r')
 echo "$dialog" | head -n 1

@@ -13,4 +13,4 @@ if [ ! -f "$data/DATA/M$(printf %04d "$count").orb6" ]; then
 fi
 ensure_display private
 prepare_prefix
-"$WINE" "$BUILD/win64/bin/list_bench.exe" "Z:${data//\//\\}\\DATA\\" 5
+"$WINE" "$BUILD/win64/bin/list_bench.exe" "$(winpath "$data/DATA")\\" 5

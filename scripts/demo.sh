@@ -26,7 +26,7 @@ done
 # 2021 of the stand-in host's resource library.
 meter=$(python3 "$ROOT/scripts/make_meter_folder.py" realistic "$stage/meter" --count 12 --size-kb 256)
 "$WINE" reg add 'HKCU\Software\Tarnwell\QAX4 Simulator\ORB600Import' /v LastFolder \
-    /d "Z:${meter//\//\\}\\" /f >/dev/null 2>&1
+    /d "$(winpath "$meter")\\" /f >/dev/null 2>&1
 
 if [ "$interactive" = yes ]; then
     say "starting the stand-in host on $DISPLAY; close the import dialog to end"
@@ -36,15 +36,9 @@ fi
 say "no display: running on the virtual display $DISPLAY"
 record=$stage/host-record.txt
 rm -f "$record"
-"$WINE" "$stage/qax4sim.exe" -x -record "Z:${record//\//\\}" "$@" &
+"$WINE" "$stage/qax4sim.exe" -x -record "$(winpath "$record")" "$@" &
 host=$!
-dialog=""
-for _ in $(seq 300); do
-    dialog=$(xdotool search --onlyvisible --name '^ORB600 Import$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
-    sleep 0.2
-done
-if [ -z "$dialog" ]; then
-    echo "the import dialog did not appear" >&2
+if ! dialog=$(wait_for_window '^ORB600 Import$' 60 "the import dialog"); then
     kill "$host" 2>/dev/null || true
     exit 1
 fi

@@ -1,6 +1,9 @@
 # Shared by the set-up, demo and test scripts. Source it; do not run it.
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Without dirname: CTest's emulator, wine-run.sh, sources this for every run.
+lib_dir=${BASH_SOURCE[0]%/*}
+[ "$lib_dir" = "${BASH_SOURCE[0]}" ] && lib_dir=.
+ROOT=$(cd "$lib_dir/.." && pwd)
 BUILD=$ROOT/build
 export WINEPREFIX=$BUILD/wineprefix
 export WINEDEBUG=-all
@@ -13,6 +16,15 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark
           imagemagick python3 locales fonts-wine clang-format)
 
 say() { printf '==> %s\n' "$*"; }
+
+# The Windows path under which Wine shows a Unix path (the Unix root is drive
+# Z:), a relative one taken from the current folder. A string conversion: no
+# Wine start per path. scripts/winpath.py does the same for the Python tests.
+winpath() {
+    local p=$1
+    [[ $p == /* ]] || p=$PWD/$p
+    printf 'Z:%s\n' "${p//\//\\}"
+}
 
 install_packages() {
     local missing=()
@@ -102,6 +114,23 @@ ensure_display() {
 }
 
 display_works() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+# Prints the id of the first visible window whose title matches the pattern
+# (an extended regular expression), waiting up to SECONDS for it; fails with
+# a message naming WHAT when none shows.
+wait_for_window() {
+    local pattern=$1 seconds=$2 what=$3 id
+    for _ in $(seq $((seconds * 5))); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "$what did not appear within $seconds s" >&2
+    return 1
+}
 
 stop_display() {
     "$WINESERVER" -k 2>/dev/null || true

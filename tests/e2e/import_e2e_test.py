@@ -29,6 +29,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
+from winpath import windows_path  # noqa: E402
+
 WINESERVER = "/usr/lib/wine/wineserver"
 DEADLINE = 60  # s; Wine now and then takes long to start or end a program
 ROWS = 20
@@ -129,10 +132,6 @@ CASES = [
          prepare=invalid_band_count, boxes=[["M0003.orb6", "band count"]], running=True,
          commands=up_to_bad),
 ]
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def snapshot(folder):

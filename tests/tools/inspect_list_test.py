@@ -6,6 +6,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
+from winpath import windows_path  # noqa: E402
+
 work, generator = sys.argv[1], sys.argv[2]
 args = sys.argv[3:]
 windows = args[0] == "--windows"
@@ -15,8 +18,7 @@ if windows:
 shutil.rmtree(work, ignore_errors=True)
 folder = subprocess.run([sys.executable, generator, "edge", work, "--sparse"],
                         check=True, capture_output=True, text=True).stdout.strip()
-# Wine shows the Unix root as drive Z:.
-arg = "Z:" + folder.replace("/", "\\") if windows else folder
+arg = windows_path(folder) if windows else folder
 env = dict(os.environ, TZ="UTC")
 run = subprocess.run(args + ["list", arg], capture_output=True, text=True, env=env)
 missing = subprocess.run(args + ["list", arg + "-missing"], capture_output=True, text=True, env=env)

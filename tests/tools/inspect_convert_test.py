@@ -7,6 +7,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
+from winpath import windows_path  # noqa: E402
+
 work, generator = sys.argv[1], sys.argv[2]
 args = sys.argv[3:]
 windows = args[0] == "--windows"
@@ -15,8 +18,7 @@ if windows:
 
 
 def path(p):
-    # Wine shows the Unix root as drive Z:.
-    return "Z:" + p.replace("/", "\\") if windows else p
+    return windows_path(p) if windows else p
 
 
 def run(*words):

@@ -1,0 +1,98 @@
+#include "InspectFolder.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cstdio>
+
+CString SkipReason(const CORB600ScanEntry& entry)
+{
+    CString s;
+    switch (entry.outcome) {
+    case ORB600ScanOutcome::OpenFailed:
+        return "cannot be opened";
+    case ORB600ScanOutcome::ReadFailed:
+        return "cannot be read";
+    case ORB600ScanOutcome::TooBig:
+        return "too big (over 1 GiB)";
+    case ORB600ScanOutcome::NoMemory:
+        return "not enough memory";
+    case ORB600ScanOutcome::ParseError:
+        // The reader only stops on its handler's word when nesting is too deep.
+        s.Format("parse error: %s (offset %lu)",
+                 entry.parseError == rapidjson::kParseErrorTermination
+                     ? "Nesting too deep."
+                     : rapidjson::GetParseError_En(entry.parseError),
+                 static_cast<unsigned long>(entry.nErrorOffset));
+        return s;
+    case ORB600ScanOutcome::NotMeasurement:
+        return "not a measurement";
+    default:
+        return CString();
+    }
+}
+
+// One line per entry and one tab between fields, whatever a text holds.
+// Control characters are never bytes of a multi-byte character.
+std::string Escaped(const CString& strText)
+{
+    std::string out;
+    for (char c : strText.str()) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            out += c;
+            continue;
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof(buf), "\\x%02X", u);
+        out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : buf;
+    }
+    return out;
+}
+
+CString PathArgument(const char* pszPath)
+{
+    CString s(pszPath);
+#ifndef _WIN32
+    // The core speaks Windows paths; the native file system maps them back.
+    std::string t = s.str();
+    for (char& c : t)
+        if (c == '/')
+            c = '\\';
+    s = t.c_str();
+#endif
+    return s;
+}
+
+namespace {
+
+class CPrintSink : public CORB600ScanSink {
+public:
+    void OnEntry(const CORB600ScanEntry& entry) override
+    {
+        if (entry.outcome != ORB600ScanOutcome::Accepted)
+            std::printf("skipped\t%s\t%s\n", Escaped(entry.strName).c_str(),
+                        Escaped(SkipReason(entry)).c_str());
+    }
+};
+
+} // namespace
+
+bool ScanFolderArgument(const char* pszFolder, CORB600JsonArray& records)
+{
+    CPrintSink sink;
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    if (scan.Scan(PathArgument(pszFolder), records, sink) == ZrListResult::CannotList) {
+        std::fprintf(stderr, "orb6inspect: cannot list folder %s\n", pszFolder);
+        return false;
+    }
+    return true;
+}
+
+const CORB600Json* FindRecord(const CORB600JsonArray& records, const char* pszFileName)
+{
+    // Of names equal but for letter case (a case-sensitive file system), the last.
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        if ((*it)->m_strFileName.CompareNoCase(pszFileName) == 0)
+            return it->get();
+    return nullptr;
+}

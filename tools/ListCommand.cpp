@@ -1,0 +1,24 @@
+// orb6inspect list: the measurements of a folder as the dialog lists them.
+#include "Commands.h"
+#include "InspectFolder.h"
+#include "meas/ORB600Cells.h"
+
+#include <cstdio>
+
+int List(int argc, char** argv)
+{
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: orb6inspect list FOLDER\n");
+        return 2;
+    }
+    CORB600JsonArray records;
+    if (!ScanFolderArgument(argv[0], records))
+        return 1;
+    for (const std::unique_ptr<CORB600Json>& record : records) {
+        std::printf("record");
+        for (int i = 0; i < ORB600_COLUMN_COUNT; ++i)
+            std::printf("\t%s", Escaped(RecordCellText(*record, i)).c_str());
+        std::printf("\n");
+    }
+    return 0;
+}
