@@ -18,79 +18,103 @@ int Height(const RECT& rc)
     return rc.bottom - rc.top;
 }
 
+// The edges of a rectangle along one axis: left and right, or top and bottom.
+struct CSpan {
+    int nLow;
+    int nHigh;
+    int Size() const { return nHigh - nLow; }
+};
+
+CSpan HorizontalSpan(const RECT& rc)
+{
+    return {rc.left, rc.right};
+}
+
+CSpan VerticalSpan(const RECT& rc)
+{
+    return {rc.top, rc.bottom};
+}
+
+// The anchor flags and references of a control along one axis.
+struct CAxisRule {
+    CSpan (*pSpan)(const RECT& rc);
+    bool bLow;    // the left or top edge is anchored
+    bool bHigh;   // the right or bottom edge is anchored
+    bool bCentre; // unreferenced edges follow the client area's centre
+    bool bScale;  // the size scales with the client area's
+    int nLowRef;  // follows this control's high edge
+    int nHighRef; // follows this control's low edge
+};
+
+// The control's edges along one axis, from its template place, its current
+// place and the client area then and now.
+CSpan PlaceSpan(const CAxisRule& rule, const RECT& rcInitial, const RECT& rcCurrent,
+                const RECT& rcClient, const RECT& rcInitialClient,
+                const ZrFindReference& findReference)
+{
+    const CSpan s0 = rule.pSpan(rcInitial);
+    const CSpan c = rule.pSpan(rcClient);
+    const CSpan c0 = rule.pSpan(rcInitialClient);
+    int nSize = rule.pSpan(rcCurrent).Size();
+    if (rule.bScale && c0.Size() != 0)
+        nSize = s0.Size() * c.Size() / c0.Size();
+    // Each half is truncated on its own, so odd widths move centred controls
+    // by a truncated half.
+    const int nCentreShift = (c.nLow + c.nHigh) / 2 - (c0.nLow + c0.nHigh) / 2;
+
+    CSpan s = s0;
+    RECT refInitial, refCurrent;
+    if (rule.bLow) {
+        if (rule.nLowRef != 0) {
+            if (findReference(rule.nLowRef, refInitial, refCurrent))
+                s.nLow = s0.nLow + (rule.pSpan(refCurrent).nHigh - rule.pSpan(refInitial).nHigh);
+        } else {
+            s.nLow = s0.nLow + (rule.bCentre ? nCentreShift : c.nLow - c0.nLow);
+        }
+        if (!rule.bHigh)
+            s.nHigh = s.nLow + nSize;
+    }
+    if (rule.bHigh) {
+        if (rule.nHighRef != 0) {
+            if (findReference(rule.nHighRef, refInitial, refCurrent))
+                s.nHigh = s0.nHigh + (rule.pSpan(refCurrent).nLow - rule.pSpan(refInitial).nLow);
+        } else {
+            s.nHigh = s0.nHigh + (rule.bCentre ? nCentreShift : c.nHigh - c0.nHigh);
+        }
+        if (!rule.bLow)
+            s.nLow = s.nHigh - nSize;
+    }
+    // A client area below the template size makes anchored edges cross.
+    if (s.nLow > s.nHigh)
+        std::swap(s.nLow, s.nHigh);
+    return s;
+}
+
 } // namespace
 
 RECT ZrResizedRect(const CZrResizingControl& control, const RECT& rcCurrent, const RECT& rcClient,
                    const RECT& rcInitialClient, const ZrFindReference& findReference)
 {
-    const RECT& r0 = control.m_rcInitial;
-    const RECT& c = rcClient;
-    const RECT& c0 = rcInitialClient;
     const int nFlags = control.m_nFlags;
-
-    int w = Width(rcCurrent);
-    if ((nFlags & RSZ_HSCALE) && Width(c0) != 0)
-        w = Width(r0) * Width(c) / Width(c0);
-    int h = Height(rcCurrent);
-    if ((nFlags & RSZ_VSCALE) && Height(c0) != 0)
-        h = Height(r0) * Height(c) / Height(c0);
-
-    RECT refInitial, refCurrent;
-    // Each half is truncated on its own, so odd widths move centred controls
-    // by a truncated half.
-    const int nCentreShift = (c.left + c.right) / 2 - (c0.left + c0.right) / 2;
-    int l = r0.left, t = r0.top, r = r0.right, b = r0.bottom;
-
-    if (nFlags & RSZ_LEFT) {
-        if (control.m_nLeftRef != 0) {
-            if (findReference(control.m_nLeftRef, refInitial, refCurrent))
-                l = r0.left + (refCurrent.right - refInitial.right);
-        } else if (nFlags & RSZ_HCENTER) {
-            l = r0.left + nCentreShift;
-        } else {
-            l = r0.left + (c.left - c0.left);
-        }
-        if (!(nFlags & RSZ_RIGHT))
-            r = l + w;
-    }
-    if (nFlags & RSZ_RIGHT) {
-        if (control.m_nRightRef != 0) {
-            if (findReference(control.m_nRightRef, refInitial, refCurrent))
-                r = r0.right + (refCurrent.left - refInitial.left);
-        } else if (nFlags & RSZ_HCENTER) {
-            r = r0.right + nCentreShift;
-        } else {
-            r = r0.right + (c.right - c0.right);
-        }
-        if (!(nFlags & RSZ_LEFT))
-            l = r - w;
-    }
-    if (nFlags & RSZ_TOP) {
-        if (control.m_nTopRef != 0) {
-            if (findReference(control.m_nTopRef, refInitial, refCurrent))
-                t = r0.top + (refCurrent.bottom - refInitial.bottom);
-        } else {
-            t = r0.top + (c.top - c0.top);
-        }
-        if (!(nFlags & RSZ_BOTTOM))
-            b = t + h;
-    }
-    if (nFlags & RSZ_BOTTOM) {
-        if (control.m_nBottomRef != 0) {
-            if (findReference(control.m_nBottomRef, refInitial, refCurrent))
-                b = r0.bottom + (refCurrent.top - refInitial.top);
-        } else {
-            b = r0.bottom + (c.bottom - c0.bottom);
-        }
-        if (!(nFlags & RSZ_TOP))
-            t = b - h;
-    }
-    // A client area below the template size makes anchored edges cross.
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
-    return RECT{l, t, r, b};
+    const CAxisRule across = {&HorizontalSpan,
+                              (nFlags & RSZ_LEFT) != 0,
+                              (nFlags & RSZ_RIGHT) != 0,
+                              (nFlags & RSZ_HCENTER) != 0,
+                              (nFlags & RSZ_HSCALE) != 0,
+                              control.m_nLeftRef,
+                              control.m_nRightRef};
+    const CAxisRule down = {&VerticalSpan,
+                            (nFlags & RSZ_TOP) != 0,
+                            (nFlags & RSZ_BOTTOM) != 0,
+                            false,
+                            (nFlags & RSZ_VSCALE) != 0,
+                            control.m_nTopRef,
+                            control.m_nBottomRef};
+    const CSpan x =
+        PlaceSpan(across, control.m_rcInitial, rcCurrent, rcClient, rcInitialClient, findReference);
+    const CSpan y =
+        PlaceSpan(down, control.m_rcInitial, rcCurrent, rcClient, rcInitialClient, findReference);
+    return RECT{x.nLow, y.nLow, x.nHigh, y.nHigh};
 }
 
 CZrResizingDialog::CZrResizingDialog(UINT nIDTemplate, HWND hParentWnd)
