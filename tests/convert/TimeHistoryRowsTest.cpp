@@ -1,10 +1,10 @@
 #include "convert/TimeHistoryRows.h"
 #include "ConvertTestSupport.h"
-#include "convert/AxisDescriptor.h"
 #include "convert/HostFileConversion.h"
 #include "convert/HostFileReader.h"
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -13,6 +13,29 @@ const std::string kNoColumns = "\"rms_x\":0,\"peak_x\":0,\"vdv_x\":0,\"min_x\":0
                                "\"rms_y\":0,\"peak_y\":0,\"vdv_y\":0,\"min_y\":0,\"max_y\":0,"
                                "\"rms_z\":0,\"peak_z\":0,\"vdv_z\":0,\"min_z\":0,\"max_z\":0,"
                                "\"rms_sum\":0,\"peak_sum\":0,\"min_sum\":0,\"max_sum\":0";
+
+// Band values with the sums the host expects. Each sum pins the rounding:
+// rounding only the root, or summing in float, gives a different float.
+struct CBandValues {
+    const char* pszX;
+    const char* pszY;
+    const char* pszZ;
+    float fSum;
+};
+const CBandValues kBandValues[] = {
+    {"1.8590627", "9.925434", "8.599465", 13.263527f},
+    {"17.04076", "3.56365", "15.83619", 23.534485f},
+    {"12.50279", "13.17375", "5.256802", 18.90771f},
+    {"12.50613", "12.62818", "18.20846", 25.444494f},
+    {"6.543598", "14.82387", "3.733153", 16.628357f},
+};
+
+// The values of a band of a row: rms and peak differ, and so do neighbouring
+// bands and rows, so a sum in the wrong place shows.
+const CBandValues& BandValues(int row, int band, bool peak)
+{
+    return kBandValues[static_cast<size_t>(row + band + (peak ? 2 : 0)) % std::size(kBandValues)];
+}
 
 std::vector<float> Convert(const CORB600Json& record, uint32_t rowIndex = 0)
 {
@@ -82,6 +105,13 @@ TEST(TimeHistoryRows, RowsAsTheHostGetsThem)
          0,
          {0, 0, // cells 1 and 2
           1, 7, 2, 8, 3, 9, 3.7416575f, 13.928389f, 4, 10, 5, 11, 6, 12, 8.774964f, 19.104973f}},
+        {"band sums of values whose rounding order shows",
+         "\"TAG_FULL_OCTAVE_54\":1",
+         "\"OBA1_1_Start\":1,\"OBA1_1_Count\":1",
+         "[[0,1.8590627,9.925434,8.599465,17.04076,3.56365,15.83619]]",
+         0,
+         {1.8590627f, 9.925434f, 8.599465f, 13.263527f, 17.04076f, 3.56365f, 15.83619f,
+          23.534485f}},
         {"values become the nearest float",
          "",
          "\"rms_x\":1,\"peak_x\":2,\"vdv_x\":3,\"min_x\":4",
@@ -161,11 +191,19 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     const int start1 = position, start3 = start1 + 6 * n1, cells = start3 + 6 * n3;
     columns += ",\"OBA1_1_Start\":" + std::to_string(start1) + ",\"OBA1_1_Count\":8" +
                ",\"OBA1_3_Start\":" + std::to_string(start3) + ",\"OBA1_3_Count\":23";
+    // The bands of both spectra follow each other from start1.
+    auto cellText = [&](int r, int c) -> std::string {
+        if (c < start1)
+            return std::to_string(r * 0.01 + c * 0.37);
+        const CBandValues& v = BandValues(r, (c - start1) / 6, (c - start1) % 6 >= 3);
+        const char* xyz[] = {v.pszX, v.pszY, v.pszZ};
+        return xyz[(c - start1) % 3];
+    };
     std::string data = "[";
     for (int r = 0; r < rows; ++r) {
         data += r ? ",[" : "[";
         for (int c = 0; c < cells; ++c)
-            data += (c ? "," : "") + std::to_string(r * 0.01 + c * 0.37);
+            data += (c ? "," : "") + cellText(r, c);
         data += "]";
     }
     data += "]";
@@ -214,9 +252,9 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
                     int run = k < 3 ? k : k + 1;
                     ASSERT_EQ(cell(s.first + 6 * b + k), spectrum[run * n + b]) << r << "/" << b;
                 }
-                ASSERT_EQ(BandSum(cell(s.first + 6 * b), cell(s.first + 6 * b + 1),
-                                  cell(s.first + 6 * b + 2)),
-                          spectrum[3 * n + b]);
+                const int band = (s.first - start1) / 6 + b;
+                ASSERT_EQ(BandValues(r, band, false).fSum, spectrum[3 * n + b]) << r << "/" << b;
+                ASSERT_EQ(BandValues(r, band, true).fSum, spectrum[7 * n + b]) << r << "/" << b;
             }
             spectrum += 8 * n;
         }

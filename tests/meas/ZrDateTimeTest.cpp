@@ -53,8 +53,9 @@ TEST(ZrDateTime, PictureFiltersStepOverDoubleByteCharacters)
     EXPECT_EQ(FilterDatePicture("yyyy\x89\x64M\x8E\x67", isLead), "yyyy\x89\x64M");
     EXPECT_EQ(FilterDatePicture("dd\x89\x64\x89\x64", isLead), "dd");
     EXPECT_EQ(FilterTimePicture("H\x8E\x6D", isLead), "H");
-    // Without it the same bytes read as picture letters.
-    EXPECT_EQ(FilterTimePicture("H\x8E\x6D"), "H\x8E\x6D");
+    // Without one the same bytes read as picture letters; the default test
+    // would be the machine's, and 0x8E is a lead byte in some code pages.
+    EXPECT_EQ(FilterTimePicture("H\x8E\x6D", nullptr), "H\x8E\x6D");
 }
 
 // The process's time zone, set through TZ for a test and restored after it.
