@@ -3,6 +3,8 @@
 #include <rapidjson/reader.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -33,6 +35,38 @@ const char* const s_modeTexts[] = {"Vib", "HA", "WB"};
 const char* const s_modeNames[] = {"Vibration", "HandArm", "WholeBody"};
 const char* const s_weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb",
                                     "Wc", "Wd", "We", "Wg", "Wj", "Wk"};
+
+// Member names of "MeasProperties", in the order of ORB600Setting.
+const char* const s_settingNames[] = {
+    "TAG_REPORT_HEADER_0_6", "TAG_REPORT_HEADER_1_7", "TAG_REPORT_HEADER_2_8",
+    "TAG_OPERATING_MODE_20", "TAG_WEIGHTING_X_37",    "TAG_WEIGHTING_Y_38",
+    "TAG_WEIGHTING_Z_39",    "TAG_GAIN_X_22",         "TAG_GAIN_Y_23",
+    "TAG_GAIN_Z_24",         "TAG_SUM_FACTOR_KX_34",  "TAG_SUM_FACTOR_KY_35",
+    "TAG_SUM_FACTOR_KZ_36",  "TAG_SENSITIVITY_X_46",  "TAG_SENSITIVITY_Y_47",
+    "TAG_SENSITIVITY_Z_48",  "TAG_DB_REFERENCE_51",   "TAG_EXPOSURELIMIT_65",
+    "TAG_EXPOSUREACTION_66",
+};
+static_assert(std::size(s_settingNames) == static_cast<size_t>(ORB600Setting::ExposureAction) + 1,
+              "a name for every setting");
+
+// Where the file describes each spectrum, in the order of ORB600Spectrum.
+struct CSpectrumMembers {
+    const char* pszFlag; // in "MeasProperties"
+    const char* pszStart;
+    const char* pszCount; // both in "TimeHistoryColumns"
+    int nFraction;
+    const char* pszName;
+};
+const CSpectrumMembers s_spectra[] = {
+    {"TAG_FULL_OCTAVE_54", "OBA1_1_Start", "OBA1_1_Count", 1, "1/1-octave"},
+    {"TAG_THIRD_OCTAVE_55", "OBA1_3_Start", "OBA1_3_Count", 3, "1/3-octave"},
+};
+static_assert(std::size(s_spectra) == std::size(kORB600Spectra), "members of every spectrum");
+
+const char* SettingName(ORB600Setting setting)
+{
+    return s_settingNames[static_cast<size_t>(setting)];
+}
 
 // Forwards the reader's events to the document and stops the parse, before
 // the reader recurses further, once the nesting gets too deep.
@@ -70,7 +104,7 @@ public:
     }
 
 private:
-    bool Enter() { return ++m_nDepth <= ORB600_MAX_JSON_DEPTH; }
+    bool Enter() { return ++m_nDepth <= kORB600MaxJsonDepth; }
 
     JsonDocument& m_doc; // not owned
     unsigned m_nDepth = 0;
@@ -122,7 +156,7 @@ void SetJsonParseMemoryLimit(size_t nBytes)
     s_nParseLimit = nBytes;
 }
 
-const char* const g_ORB600QuantityAxisNames[ORB600_QUANTITY_AXIS_COUNT] = {
+const char* const g_ORB600QuantityAxisNames[kORB600QuantityAxisCount] = {
     "rms_x", "peak_x",  "vdv_x",    "min_x",   "max_x",   "rms_y", "peak_y",
     "vdv_y", "min_y",   "max_y",    "rms_z",   "peak_z",  "vdv_z", "min_z",
     "max_z", "rms_sum", "peak_sum", "min_sum", "max_sum",
@@ -169,6 +203,20 @@ const JsonValue& JsonElement(const JsonValue& arr, uint32_t nIndex)
     if (!arr.IsArray() || nIndex >= arr.Size())
         return s_null;
     return arr[nIndex];
+}
+
+std::string TagLabel(const char* pszSettingName)
+{
+    const char* first = std::strchr(pszSettingName, '_');
+    const char* last = std::strrchr(pszSettingName, '_');
+    if (!first || first == last)
+        return std::string();
+    return std::string(first + 1, last);
+}
+
+std::string ORB600SettingLabel(ORB600Setting setting)
+{
+    return TagLabel(SettingName(setting));
 }
 
 int ClampOperatingMode(int nMode)
@@ -248,26 +296,61 @@ void CORB600Json::Fill(const CString& strFileName, uint32_t nFileSize)
     const JsonValue& header = GetHeader();
     m_nStartTime = JsonInt64(JsonMember(header, "StartDateTime"));
     m_strSerialNum = JsonText(JsonMember(header, "SerialNum"));
-    const JsonValue& settings = GetSettings();
-    m_strMode = OperatingModeText(JsonInt(JsonMember(settings, "TAG_OPERATING_MODE_20")));
+    m_strMode = OperatingModeText(GetSettingInt(ORB600Setting::OperatingMode));
     // Any value but 0 says the meter stored a raw signal.
-    m_rawState = JsonInt(JsonMember(settings, "TAG_STORE_RAW_53")) != 0 ? ORB600RawState::Found
-                                                                        : ORB600RawState::NotStored;
+    m_rawState = JsonInt(JsonMember(GetSettings(), "TAG_STORE_RAW_53")) != 0
+                     ? ORB600RawState::Found
+                     : ORB600RawState::NotStored;
+}
+
+int CORB600Json::GetSettingInt(ORB600Setting setting) const
+{
+    return JsonInt(JsonMember(GetSettings(), SettingName(setting)));
+}
+
+double CORB600Json::GetSettingNumber(ORB600Setting setting) const
+{
+    return JsonNumber(JsonMember(GetSettings(), SettingName(setting)));
+}
+
+CString CORB600Json::GetSettingText(ORB600Setting setting) const
+{
+    return JsonText(JsonMember(GetSettings(), SettingName(setting)));
 }
 
 bool CORB600Json::HasFullOctave() const
 {
-    return JsonInt(JsonMember(GetSettings(), "TAG_FULL_OCTAVE_54")) == 1;
+    return GetSpectrum(ORB600Spectrum::FullOctave).bPresent;
 }
 
 bool CORB600Json::HasThirdOctave() const
 {
-    return JsonInt(JsonMember(GetSettings(), "TAG_THIRD_OCTAVE_55")) == 1;
+    return GetSpectrum(ORB600Spectrum::ThirdOctave).bPresent;
 }
 
 double CORB600Json::GetDbReference() const
 {
-    return JsonInt(JsonMember(GetSettings(), "TAG_DB_REFERENCE_51")) == 0 ? 0.00001 : 0.000001;
+    return GetSettingInt(ORB600Setting::DbReference) == 0 ? 0.00001 : 0.000001;
+}
+
+CORB600SpectrumInfo CORB600Json::GetSpectrum(ORB600Spectrum spectrum) const
+{
+    const CSpectrumMembers& members = s_spectra[static_cast<size_t>(spectrum)];
+    const JsonValue& columns = GetColumns();
+    CORB600SpectrumInfo info;
+    info.bPresent = JsonInt(JsonMember(GetSettings(), members.pszFlag)) == 1;
+    info.nFraction = members.nFraction;
+    info.pszName = members.pszName;
+    info.nStart = JsonInt(JsonMember(columns, members.pszStart));
+    info.nBands = JsonInt(JsonMember(columns, members.pszCount));
+    return info;
+}
+
+int32_t CORB600Json::GetColumnPosition(int nQuantityAxis) const
+{
+    if (nQuantityAxis < 0 || nQuantityAxis >= kORB600QuantityAxisCount)
+        return 0;
+    return JsonInt(JsonMember(GetColumns(), g_ORB600QuantityAxisNames[nQuantityAxis]));
 }
 
 size_t CORB600Json::GetHeldBytes() const

@@ -293,22 +293,6 @@ TEST(AxisDescriptor, ContentByChannelAndAxis)
     }
 }
 
-TEST(TagLabel, TextBetweenFirstAndLastUnderscore)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"TAG_SUM_FACTOR_KX_34", "SUM_FACTOR_KX"},
-        {"TAG_GAIN_X_22", "GAIN_X"},
-        {"TAG_OPERATING_MODE_20", "OPERATING_MODE"},
-        {"NOUNDERSCORE", ""},
-        {"ONE_", ""},
-        {"A__B", ""},
-        {"_X_", "X"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.second, TagLabel(c.first)) << c.first;
-}
-
 // The squares are summed in double and the sum rounded to float before the
 // root. With the last two cases, rounding only the root (or summing in float)
 // gives 13.263528 and 23.534487: small integers cannot tell the orders apart.

@@ -43,7 +43,7 @@ std::vector<float> Convert(const CORB600Json& record, uint32_t rowIndex = 0)
     CConversionError error;
     EXPECT_TRUE(layout.Build(record, error)) << DescribeConversionError(error);
     std::vector<float> out(layout.ValuesPerRow());
-    layout.ConvertRow(JsonElement(record.GetTimeHistory(), rowIndex), out.data());
+    layout.ConvertRow(record.GetRows().GetRow(rowIndex), out.data());
     return out;
 }
 
@@ -235,12 +235,10 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     EXPECT_EQ(1700000000, file.Value("TIME")->nValue);
     EXPECT_EQ(static_cast<float>(rows), file.Value("RTIM")->fValue);
 
-    const JsonValue& history = record->GetTimeHistory();
+    const CORB600Rows history = record->GetRows();
     for (int r = 0; r < rows; ++r) {
-        const JsonValue& meter = JsonElement(history, static_cast<uint32_t>(r));
-        auto cell = [&](int c) {
-            return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c))));
-        };
+        const CORB600Row meter = history.GetRow(static_cast<uint32_t>(r));
+        auto cell = [&](int c) { return meter.GetCell(c); };
         const float* host = &file.arrRows[static_cast<size_t>(r) * width];
         for (int c = 0; c < 19; ++c)
             ASSERT_EQ(cell(c + 1), host[c]) << r << "/" << c;

@@ -80,7 +80,7 @@ TEST(ORB600Json, ZeroByteEndsTheText)
 TEST(ORB600Json, NestingUpToTheLimitParses)
 {
     // The root object is the first level.
-    unsigned n = ORB600_MAX_JSON_DEPTH - 1;
+    unsigned n = kORB600MaxJsonDepth - 1;
     std::string text =
         "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n, '[') + std::string(n, ']') + "}";
     bool bParsed = false;
@@ -276,6 +276,22 @@ TEST(ORB600Json, QuantityAxisNames)
     EXPECT_STREQ(g_ORB600QuantityAxisNames[0], "rms_x");
     EXPECT_STREQ(g_ORB600QuantityAxisNames[5], "rms_y");
     EXPECT_STREQ(g_ORB600QuantityAxisNames[18], "max_sum");
+}
+
+TEST(TagLabel, TextBetweenFirstAndLastUnderscore)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TAG_SUM_FACTOR_KX_34", "SUM_FACTOR_KX"},
+        {"TAG_GAIN_X_22", "GAIN_X"},
+        {"TAG_OPERATING_MODE_20", "OPERATING_MODE"},
+        {"NOUNDERSCORE", ""},
+        {"ONE_", ""},
+        {"A__B", ""},
+        {"_X_", "X"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, TagLabel(c.first)) << c.first;
 }
 
 TEST(ORB600Json, HeldMemoryCoversTextAndTree)
