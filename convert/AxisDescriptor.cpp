@@ -52,9 +52,9 @@ size_t FillAxisDescriptor(void* pBuffer, int nChannel, int nAxis)
     return sizeof(count) + count * sizeof(host::DetectorEntry);
 }
 
-float BandSum(float x, float y, float z)
+float BandSum(float fX, float fY, float fZ)
 {
-    double dx = x, dy = y, dz = z;
+    double dx = fX, dy = fY, dz = fZ;
     float squares = static_cast<float>(dx * dx + dy * dy + dz * dz);
     return static_cast<float>(std::sqrt(static_cast<double>(squares)));
 }

@@ -18,4 +18,4 @@ size_t FillAxisDescriptor(void* pBuffer, int nChannel, int nAxis);
 
 // Vector sum of one spectrum band as the host expects it: the sum of squares
 // in double, rounded to float, its root rounded to float.
-float BandSum(float x, float y, float z);
+float BandSum(float fX, float fY, float fZ);

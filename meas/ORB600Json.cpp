@@ -12,11 +12,11 @@ namespace {
 size_t s_nParseLimit = 0;             // 0: none
 thread_local size_t s_nParseLeft = 0; // of the limit, in the running parse
 
-void* Checked(void* p, size_t nSize)
+void* Checked(void* pBlock, size_t nSize)
 {
-    if (!p && nSize)
+    if (!pBlock && nSize)
         throw std::bad_alloc();
-    return p;
+    return pBlock;
 }
 
 bool WithinLimit(size_t nSize)
@@ -75,32 +75,35 @@ public:
     explicit CDepthLimit(JsonDocument& doc) : m_doc(doc) {}
 
     bool Null() { return m_doc.Null(); }
-    bool Bool(bool b) { return m_doc.Bool(b); }
-    bool Int(int i) { return m_doc.Int(i); }
-    bool Uint(unsigned u) { return m_doc.Uint(u); }
-    bool Int64(int64_t i) { return m_doc.Int64(i); }
-    bool Uint64(uint64_t u) { return m_doc.Uint64(u); }
-    bool Double(double d) { return m_doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy)
+    bool Bool(bool bValue) { return m_doc.Bool(bValue); }
+    bool Int(int nValue) { return m_doc.Int(nValue); }
+    bool Uint(unsigned nValue) { return m_doc.Uint(nValue); }
+    bool Int64(int64_t nValue) { return m_doc.Int64(nValue); }
+    bool Uint64(uint64_t nValue) { return m_doc.Uint64(nValue); }
+    bool Double(double dValue) { return m_doc.Double(dValue); }
+    bool RawNumber(const char* pchText, rapidjson::SizeType nLength, bool bCopy)
     {
-        return m_doc.RawNumber(s, n, copy);
+        return m_doc.RawNumber(pchText, nLength, bCopy);
     }
-    bool String(const char* s, rapidjson::SizeType n, bool copy)
+    bool String(const char* pchText, rapidjson::SizeType nLength, bool bCopy)
     {
-        return m_doc.String(s, n, copy);
+        return m_doc.String(pchText, nLength, bCopy);
     }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
+    bool Key(const char* pchText, rapidjson::SizeType nLength, bool bCopy)
+    {
+        return m_doc.Key(pchText, nLength, bCopy);
+    }
     bool StartObject() { return Enter() && m_doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n)
+    bool EndObject(rapidjson::SizeType nMembers)
     {
         --m_nDepth;
-        return m_doc.EndObject(n);
+        return m_doc.EndObject(nMembers);
     }
     bool StartArray() { return Enter() && m_doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n)
+    bool EndArray(rapidjson::SizeType nElements)
     {
         --m_nDepth;
-        return m_doc.EndArray(n);
+        return m_doc.EndArray(nElements);
     }
 
 private:
@@ -162,47 +165,47 @@ const char* const g_ORB600QuantityAxisNames[kORB600QuantityAxisCount] = {
     "max_z", "rms_sum", "peak_sum", "min_sum", "max_sum",
 };
 
-const JsonValue& JsonMember(const JsonValue& obj, const char* pszName)
+const JsonValue& JsonMember(const JsonValue& object, const char* pszName)
 {
-    if (!obj.IsObject())
+    if (!object.IsObject())
         return s_null;
     // FindMember searches in member order, so the first of two equal names wins.
-    JsonValue::ConstMemberIterator it = obj.FindMember(pszName);
-    return it != obj.MemberEnd() ? it->value : s_null;
+    JsonValue::ConstMemberIterator it = object.FindMember(pszName);
+    return it != object.MemberEnd() ? it->value : s_null;
 }
 
-int JsonInt(const JsonValue& v)
+int JsonInt(const JsonValue& value)
 {
-    return v.IsInt() ? v.GetInt() : 0;
+    return value.IsInt() ? value.GetInt() : 0;
 }
 
-int64_t JsonInt64(const JsonValue& v)
+int64_t JsonInt64(const JsonValue& value)
 {
-    return v.IsInt64() ? v.GetInt64() : 0;
+    return value.IsInt64() ? value.GetInt64() : 0;
 }
 
-double JsonNumber(const JsonValue& v)
+double JsonNumber(const JsonValue& value)
 {
-    return v.IsNumber() ? v.GetDouble() : 0.0;
+    return value.IsNumber() ? value.GetDouble() : 0.0;
 }
 
-CString JsonText(const JsonValue& v)
+CString JsonText(const JsonValue& value)
 {
-    if (!v.IsString())
+    if (!value.IsString())
         return CString();
-    return CString(std::string(v.GetString(), v.GetStringLength()));
+    return CString(std::string(value.GetString(), value.GetStringLength()));
 }
 
-uint32_t JsonArraySize(const JsonValue& v)
+uint32_t JsonArraySize(const JsonValue& value)
 {
-    return v.IsArray() ? v.Size() : 0;
+    return value.IsArray() ? value.Size() : 0;
 }
 
-const JsonValue& JsonElement(const JsonValue& arr, uint32_t nIndex)
+const JsonValue& JsonElement(const JsonValue& array, uint32_t nIndex)
 {
-    if (!arr.IsArray() || nIndex >= arr.Size())
+    if (!array.IsArray() || nIndex >= array.Size())
         return s_null;
-    return arr[nIndex];
+    return array[nIndex];
 }
 
 std::string TagLabel(const char* pszSettingName)

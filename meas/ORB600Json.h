@@ -37,13 +37,13 @@ constexpr unsigned kORB600MaxJsonDepth = 1000;
 
 // Reading kinds. A missing member, or one of another JSON type than the kind
 // asks for, reads as the kind's default; nothing here fails or asserts.
-const JsonValue& JsonMember(const JsonValue& obj, const char* pszName);
-int JsonInt(const JsonValue& v);       // signed 32-bit integer, else 0
-int64_t JsonInt64(const JsonValue& v); // signed 64-bit integer, else 0
-double JsonNumber(const JsonValue& v); // any number, else 0
-CString JsonText(const JsonValue& v);  // string bytes, else empty
-uint32_t JsonArraySize(const JsonValue& v);
-const JsonValue& JsonElement(const JsonValue& arr, uint32_t nIndex);
+const JsonValue& JsonMember(const JsonValue& object, const char* pszName);
+int JsonInt(const JsonValue& value);       // signed 32-bit integer, else 0
+int64_t JsonInt64(const JsonValue& value); // signed 64-bit integer, else 0
+double JsonNumber(const JsonValue& value); // any number, else 0
+CString JsonText(const JsonValue& value);  // string bytes, else empty
+uint32_t JsonArraySize(const JsonValue& value);
+const JsonValue& JsonElement(const JsonValue& array, uint32_t nIndex);
 
 // Operating mode and weighting tables; out-of-range indexes are clamped.
 int ClampOperatingMode(int nMode);
