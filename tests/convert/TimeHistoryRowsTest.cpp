@@ -1,7 +1,9 @@
 #include "convert/TimeHistoryRows.h"
-#include "ConvertTestSupport.h"
 #include "convert/HostFileConversion.h"
 #include "convert/HostFileReader.h"
+#include "tests/support/MeterJson.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <iterator>
@@ -76,7 +78,8 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings("", c.columns));
+        auto record = MakeRecord(MeterJson("", c.columns));
+        ASSERT_NE(nullptr, record);
         CRowLayout layout;
         CConversionError error;
         ASSERT_TRUE(layout.Build(*record, error));
@@ -135,7 +138,8 @@ TEST(TimeHistoryRows, RowsAsTheHostGetsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings(c.settings, c.columns, "", c.rows));
+        auto record = MakeRecord(MeterJson(c.settings, c.columns, "", c.rows));
+        ASSERT_NE(nullptr, record);
         EXPECT_EQ(c.expected, Convert(*record, c.row));
     }
 }
@@ -163,7 +167,8 @@ TEST(TimeHistoryRows, BandCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
+        auto record = MakeRecord(MeterJson("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
+        ASSERT_NE(nullptr, record);
         CRowLayout layout;
         CConversionError error;
         EXPECT_EQ(c.accepted, layout.Build(*record, error));
@@ -178,19 +183,8 @@ TEST(TimeHistoryRows, BandCounts)
 // The whole file read back and compared with the meter file's values.
 TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
 {
-    const int rows = 50, n1 = 8, n3 = 23;
-    std::string columns;
-    const char* quantities[] = {"rms", "peak", "vdv", "min", "max"};
-    const char* axes[] = {"x", "y", "z", "sum"};
-    int position = 1;
-    for (const char* axis : axes)
-        for (const char* q : quantities)
-            if (std::string(q) != "vdv" || std::string(axis) != "sum")
-                columns += std::string(columns.empty() ? "" : ",") + "\"" + q + "_" + axis +
-                           "\":" + std::to_string(position++);
-    const int start1 = position, start3 = start1 + 6 * n1, cells = start3 + 6 * n3;
-    columns += ",\"OBA1_1_Start\":" + std::to_string(start1) + ",\"OBA1_1_Count\":8" +
-               ",\"OBA1_3_Start\":" + std::to_string(start3) + ",\"OBA1_3_Count\":23";
+    const int rows = 50, n1 = kRealisticFullBands, n3 = kRealisticThirdBands;
+    const int start1 = kRealisticFullStart, start3 = kRealisticThirdStart;
     // The bands of both spectra follow each other from start1.
     auto cellText = [&](int r, int c) -> std::string {
         if (c < start1)
@@ -199,17 +193,9 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
         const char* xyz[] = {v.pszX, v.pszY, v.pszZ};
         return xyz[(c - start1) % 3];
     };
-    std::string data = "[";
-    for (int r = 0; r < rows; ++r) {
-        data += r ? ",[" : "[";
-        for (int c = 0; c < cells; ++c)
-            data += (c ? "," : "") + cellText(r, c);
-        data += "]";
-    }
-    data += "]";
-    auto record =
-        MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1", columns,
-                                "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000", data));
+    auto record = MakeRecord(
+        RealisticMeterJson(rows, cellText, "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000"));
+    ASSERT_NE(nullptr, record);
 
     struct Counter : IConvertProgress {
         void Start(uint32_t) override {}
@@ -264,9 +250,10 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
     std::string columns = kNoColumns;
     for (size_t at = columns.find(":0"); at != std::string::npos; at = columns.find(":0", at + 1))
         columns.replace(at, 2, ":1");
-    auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
-                                          columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
-                                          "[" + Row(1, 48, 1) + "]"));
+    auto record = MakeRecord(MeterJson("\"TAG_FULL_OCTAVE_54\":1",
+                                       columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
+                                       "[" + Row(1, 48, 1) + "]"));
+    ASSERT_NE(nullptr, record);
     CRowLayout layout;
     CConversionError error;
     ASSERT_TRUE(layout.Build(*record, error)) << DescribeConversionError(error);
@@ -301,7 +288,8 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings("\"TAG_THIRD_OCTAVE_55\":1", columns, "", c.rows));
+        auto record = MakeRecord(MeterJson("\"TAG_THIRD_OCTAVE_55\":1", columns, "", c.rows));
+        ASSERT_NE(nullptr, record);
         CMemorySink sink;
         uint32_t dataOffset = 0;
         CConversionError error;
