@@ -185,6 +185,28 @@ TEST(HostFileLayout, FailedWritesAreReported)
     }
 }
 
+// Only the header's twenty slots take a descriptor; any other channel-axis
+// fails the writer and writes nothing.
+TEST(HostFileLayout, DescriptorOutsideTheSlotsFails)
+{
+    const uint8_t descriptor[60] = {};
+    struct Case {
+        int channelAxis;
+        bool accepted;
+    } cases[] = {{0, true}, {19, true}, {-1, false}, {20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channelAxis);
+        CMemorySink sink;
+        CHostFileWriter writer(sink);
+        ASSERT_TRUE(writer.Begin());
+        EXPECT_EQ(c.accepted,
+                  writer.AppendAxisDescriptor(c.channelAxis, descriptor, sizeof(descriptor)));
+        EXPECT_EQ(!c.accepted, writer.Failed());
+        EXPECT_EQ(sizeof(host::HostFileHeader) + (c.accepted ? sizeof(descriptor) : 0),
+                  sink.m_arrBytes.size());
+    }
+}
+
 // Offsets past 2 GiB reach the file: a seek with a 32-bit long (as on
 // Windows) cannot express them. The file is sparse.
 TEST(CStdioSink, WritesAtOffsetsBeyondTwoGigabytes)

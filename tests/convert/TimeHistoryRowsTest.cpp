@@ -267,8 +267,10 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
 TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
 {
     // 23 bands of the 1/3 octave from cell 1: rows of 139 cells.
+    const std::string settings = "\"TAG_THIRD_OCTAVE_55\":1";
     const std::string columns = "\"OBA1_3_Start\":1,\"OBA1_3_Count\":23";
-    auto rows = [](int n, int shortFrom) {
+    // Spaces after the rows make the meter file fileSize bytes long.
+    auto rows = [&](int n, int shortFrom, size_t fileSize = 0) {
         std::string full = "[0";
         for (int c = 1; c < 139; ++c)
             full += ",0";
@@ -276,19 +278,27 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
         std::string text = "[";
         for (int r = 0; r < n; ++r)
             text += (r ? "," : "") + (r < shortFrom ? full : std::string("[0]"));
+        const size_t size = MeterJson(settings, columns, "", text + "]").size();
+        if (fileSize > size)
+            text += std::string(fileSize - size, ' ');
         return text + "]";
     };
+    // 100 rows of 184 values take 73600 bytes, four times 18400.
     struct Case {
         const char* name;
         std::string rows;
         bool accepted;
+        uint64_t bytes; // of the host file refused
     } cases[] = {
-        {"full rows of the shortest numbers", rows(200, 200), true},
-        {"one full row, the others short", rows(2000, 1), false},
+        {"full rows of the shortest numbers", rows(200, 200), true, 0},
+        {"one full row, the others short", rows(2000, 1), false, 18496u + 2000u * 23 * 8 * 4},
+        {"rows of exactly four times the meter file", rows(100, 60, 18400), true, 0},
+        {"rows of four times the meter file and four bytes", rows(100, 60, 18399), false,
+         18496u + 100u * 23 * 8 * 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(MeterJson("\"TAG_THIRD_OCTAVE_55\":1", columns, "", c.rows));
+        auto record = MakeRecord(MeterJson(settings, columns, "", c.rows));
         ASSERT_NE(nullptr, record);
         CMemorySink sink;
         uint32_t dataOffset = 0;
@@ -299,7 +309,7 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
             EXPECT_LE(sink.m_arrBytes.size() - dataOffset, 4u * record->m_nFileSize);
         } else {
             EXPECT_EQ(CConversionError::Kind::TooLarge, error.kind);
-            EXPECT_EQ(18496u + 2000u * 23 * 8 * 4, error.nBytes);
+            EXPECT_EQ(c.bytes, error.nBytes);
             EXPECT_TRUE(sink.m_arrBytes.empty()); // refused before the first byte
         }
     }

@@ -27,7 +27,8 @@ const std::string kMeas = MeterJson();
 const std::string kRawStored = MeterJson("\"TAG_STORE_RAW_53\":1");
 const std::string kRawNotStored = MeterJson("\"TAG_STORE_RAW_53\":0");
 
-// An in-memory folder tree with Windows paths; counts what the scan does.
+// An in-memory folder tree with Windows paths, matching the extension in any
+// letter case as Windows does; counts what the scan does.
 class CFakeFileSystem : public CZrFileSystem {
 public:
     struct File {
@@ -66,7 +67,7 @@ public:
         for (const std::string& path : m_order) {
             if (path.compare(0, folder.size(), folder) != 0 ||
                 path.find('\\', folder.size()) != std::string::npos || path.size() < 5 ||
-                path.compare(path.size() - 5, 5, ".orb6") != 0)
+                CString(path.substr(path.size() - 5)).CompareNoCase(".orb6") != 0)
                 continue;
             const File& f = m_files[path];
             CZrFindData fd;
@@ -398,6 +399,7 @@ const ScanCase kScanCases[] = {
      {
          Folder("DATA"),
          {"DATA\\c.orb6", kMeas},
+         {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
          {"DATA\\bad.orb6", "{not json"},
          {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
          {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
@@ -410,11 +412,12 @@ const ScanCase kScanCases[] = {
      },
      "DATA",
      ZrListResult::Listed,
-     {"a.orb6 Accepted", ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
+     {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
+      ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
       ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
       "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"},
      {"Parse error", "Parse error"},
-     {"a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
+     {"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
      {},
      false,
      {}},

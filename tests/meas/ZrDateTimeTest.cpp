@@ -98,6 +98,8 @@ TEST_F(TimeZone, LocalFields)
         {"XST5", 1308200399, 2011, 6, 15, 1439, 59000},
         // Midnight UTC west of Greenwich is the previous day.
         {"XST5", 1293840000, 2010, 12, 31, 19 * 60, 0},
+        // The last moment is local time too, not the UTC fields.
+        {"XST5", 32535215999, 3000, 12, 31, 18 * 60 + 59, 59000},
         {"UTC0", 0, 1970, 1, 1, 0, 0},
         {"UTC0", 1300000000, 2011, 3, 13, 7 * 60 + 6, 40000},
         {"UTC0", 951825600, 2000, 2, 29, 12 * 60, 0},
