@@ -25,22 +25,28 @@ std::string RealisticColumns()
            ",\"OBA1_3_Count\":" + std::to_string(kRealisticThirdBands);
 }
 
-std::string RealisticMeterJson(int nRows,
-                               const std::function<std::string(int nRow, int nCell)>& fnCell,
-                               const std::string& strHeader, const std::string& strSettings)
+std::string MeterRows(int nRows, int nCells,
+                      const std::function<std::string(int nRow, int nCell)>& fnCell)
 {
     std::string rows = "[";
     for (int r = 0; r < nRows; ++r) {
         rows += r ? ",[" : "[";
-        for (int c = 0; c < kRealisticCells; ++c)
+        for (int c = 0; c < nCells; ++c)
             rows += (c ? "," : "") + fnCell(r, c);
         rows += "]";
     }
-    rows += "]";
+    return rows + "]";
+}
+
+std::string RealisticMeterJson(int nRows,
+                               const std::function<std::string(int nRow, int nCell)>& fnCell,
+                               const std::string& strHeader, const std::string& strSettings)
+{
     std::string settings = "\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1";
     if (!strSettings.empty())
         settings += "," + strSettings;
-    return MeterJson(settings, RealisticColumns(), strHeader, rows);
+    return MeterJson(settings, RealisticColumns(), strHeader,
+                     MeterRows(nRows, kRealisticCells, fnCell));
 }
 
 std::unique_ptr<CORB600Json> ParseRecord(const std::string& strText, bool* pbParsed)

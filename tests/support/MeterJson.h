@@ -15,6 +15,11 @@
 std::string MeterJson(const std::string& strSettings = "", const std::string& strColumns = "",
                       const std::string& strHeader = "", const std::string& strRows = "[]");
 
+// A "TimeHistory" array of nRows rows of nCells cells, each the JSON number
+// fnCell writes for it.
+std::string MeterRows(int nRows, int nCells,
+                      const std::function<std::string(int nRow, int nCell)>& fnCell);
+
 // The row layout of a realistic measurement: the nineteen quantity columns
 // in cells 1 to 19, then 8 bands of 1/1 octave, then 23 of 1/3 octave.
 constexpr int kRealisticFullStart = 20;
