@@ -33,4 +33,8 @@ TEST(FixedText, BoundedTerminatedAndZeroFilled)
     std::memset(field, 0xAB, sizeof(field));
     CopyFixedText(field, "abcdefghij"); // the default limit keeps the terminator
     EXPECT_EQ(std::string("abcdefg\0", 8), std::string(field, sizeof(field)));
+    // A field by address and size: only its bytes are written.
+    std::memset(field, 0xAB, sizeof(field));
+    CopyFixedText(field, 4, "abcdef", 100);
+    EXPECT_EQ(std::string("abc\0\xAB\xAB\xAB\xAB", 8), std::string(field, sizeof(field)));
 }
