@@ -6,12 +6,12 @@
 
 #include "convert/HostFileConversion.h"
 #include "meas/ORB600Json.h"
+#include "tests/support/MeterJson.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,40 +26,19 @@ double Seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// A realistic measurement: all nineteen columns, 8 bands of 1/1 octave and 23
-// of 1/3 octave, values with the precision the meter writes.
+// A realistic measurement with values of the precision the meter writes.
 std::string MakeMeasurement(int rows)
 {
-    std::string columns;
-    const char* quantities[] = {"rms", "peak", "vdv", "min", "max"};
-    const char* axes[] = {"x", "y", "z", "sum"};
-    int position = 1;
-    for (const char* axis : axes)
-        for (const char* q : quantities)
-            if (std::strcmp(q, "vdv") || std::strcmp(axis, "sum"))
-                columns += std::string(columns.empty() ? "" : ",") + "\"" + q + "_" + axis +
-                           "\":" + std::to_string(position++);
-    const int start1 = position, start3 = start1 + 6 * 8, cells = start3 + 6 * 23;
-    columns += ",\"OBA1_1_Start\":" + std::to_string(start1) + ",\"OBA1_1_Count\":8" +
-               ",\"OBA1_3_Start\":" + std::to_string(start3) + ",\"OBA1_3_Count\":23";
-
     std::mt19937 random(42);
     std::uniform_real_distribution<double> value(0.0, 20.0);
-    std::string json = "{\"Header\":{\"SerialNum\":\"60123\",\"StartDateTime\":1700000000},"
-                       "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
-                       "\"TAG_THIRD_OCTAVE_55\":1,\"TAG_WEIGHTING_X_37\":8}},"
-                       "\"TimeHistoryColumns\":{" +
-                       columns + "},\"TimeHistory\":[";
-    char cell[32];
-    for (int r = 0; r < rows; ++r) {
-        json += r ? ",[0" : "[0";
-        for (int c = 1; c < cells; ++c) {
-            std::snprintf(cell, sizeof(cell), ",%.3g", value(random));
-            json += cell;
-        }
-        json += "]";
-    }
-    return json + "]}";
+    auto cell = [&](int, int c) {
+        char text[32] = "0";
+        if (c > 0)
+            std::snprintf(text, sizeof(text), "%.3g", value(random));
+        return std::string(text);
+    };
+    return RealisticMeterJson(rows, cell, "\"SerialNum\":\"60123\",\"StartDateTime\":1700000000",
+                              "\"TAG_WEIGHTING_X_37\":8");
 }
 
 // Counts the bytes and keeps none: the conversion without the disk.
@@ -76,15 +55,11 @@ public:
 
 std::unique_ptr<CORB600Json> Parse(const std::string& json)
 {
-    auto record = std::make_unique<CORB600Json>();
-    std::unique_ptr<char[]> text(new char[json.size() + 1]);
-    std::memcpy(text.get(), json.data(), json.size());
-    record->SetText(std::move(text), json.size());
-    if (!record->Parse()) {
+    std::unique_ptr<CORB600Json> record = MakeRecord(json, "bench.orb6");
+    if (!record) {
         std::fprintf(stderr, "the generated measurement does not parse\n");
         std::exit(1);
     }
-    record->Fill("bench.orb6", static_cast<uint32_t>(json.size()));
     return record;
 }
 
@@ -131,7 +106,7 @@ int main(int argc, char** argv)
 
     // The writer alone, rows already converted and written row by row,
     // against the same number of bytes in 1 MiB writes: what the disk allows.
-    const size_t rowValues = 19 + 8 * (8 + 23);
+    const size_t rowValues = kRealisticValuesPerRow;
     const std::vector<float> rowsData(static_cast<size_t>(rows) * rowValues, 1.5f);
     const std::vector<char> block(1 << 20, 'x');
     for (int i = 0; i < repeats; ++i) {

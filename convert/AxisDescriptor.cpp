@@ -1,5 +1,7 @@
 #include "AxisDescriptor.h"
 
+#include "framework/FixedText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -15,11 +17,6 @@ const CDetector kPeak = {"peak", 5};
 const CDetector kVdv = {"vdv", 2};
 const CDetector kMin = {"min", 3};
 const CDetector kMax = {"max", 4};
-
-void CopyText(char (&arrField)[16], const char* pszText)
-{
-    std::strncpy(arrField, pszText, sizeof(arrField) - 1);
-}
 
 } // namespace
 
@@ -49,24 +46,15 @@ size_t FillAxisDescriptor(void* pBuffer, int nChannel, int nAxis)
         e.Three = 3;
         e.Kind = kind;
         e.DetectorCode = detectors[i].nCode;
-        CopyText(e.Detector, detectors[i].pszName);
-        CopyText(e.Unit, host::kUnit);
+        CopyFixedText(e.Detector, detectors[i].pszName);
+        CopyFixedText(e.Unit, host::kUnit);
     }
     return sizeof(count) + count * sizeof(host::DetectorEntry);
 }
 
-std::string TagLabel(const char* pszSettingName)
+float BandSum(float fX, float fY, float fZ)
 {
-    const char* first = std::strchr(pszSettingName, '_');
-    const char* last = std::strrchr(pszSettingName, '_');
-    if (!first || first == last)
-        return std::string();
-    return std::string(first + 1, last);
-}
-
-float BandSum(float x, float y, float z)
-{
-    double dx = x, dy = y, dz = z;
+    double dx = fX, dy = fY, dz = fZ;
     float squares = static_cast<float>(dx * dx + dy * dy + dz * dz);
     return static_cast<float>(std::sqrt(static_cast<double>(squares)));
 }

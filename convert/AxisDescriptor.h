@@ -1,9 +1,9 @@
-// Channel-axis descriptors and the labels made from meter setting names.
+// Channel-axis descriptors and the vector sum of a spectrum band.
 #pragma once
 
 #include "HostFileLayout.h"
 
-#include <string>
+#include <cstddef>
 
 // Channels of a measurement: the time history, then an rms and a peak
 // channel per spectrum present.
@@ -16,10 +16,6 @@ inline int ChannelCount(bool bFullOctave, bool bThirdOctave)
 // least host::kMaxAxisDescriptorSize bytes; returns its size (284, 228 or 60).
 size_t FillAxisDescriptor(void* pBuffer, int nChannel, int nAxis);
 
-// The text strictly between the first and the last underscore of a setting
-// name: "TAG_SUM_FACTOR_KX_34" gives "SUM_FACTOR_KX"; empty with fewer than two.
-std::string TagLabel(const char* pszSettingName);
-
 // Vector sum of one spectrum band as the host expects it: the sum of squares
 // in double, rounded to float, its root rounded to float.
-float BandSum(float x, float y, float z);
+float BandSum(float fX, float fY, float fZ);

@@ -1,6 +1,6 @@
 #include "HeaderRecords.h"
 
-#include "AxisDescriptor.h"
+#include "framework/FixedText.h"
 #include "meas/ORB600Json.h"
 
 #include <cstdio>
@@ -9,16 +9,11 @@
 
 namespace {
 
-// Copies at most size - 2 characters, so the text keeps its terminator and
-// the host's limit of 254 (or 510) characters.
-template <size_t N> void CopyText(char (&arrField)[N], const char* pszText)
+// At most size - 2 characters: the host's limit of 254 (or 510) characters
+// of a text, 30 of an identifier.
+template <size_t N> void CopyHostText(char (&arrField)[N], const char* pszText)
 {
-    std::strncpy(arrField, pszText, N - 2);
-}
-
-template <size_t N> void SetId(char (&arrId)[N], const char* pszText)
-{
-    std::strncpy(arrId, pszText, N - 2);
+    CopyFixedText(arrField, pszText, N - 2);
 }
 
 template <typename Entry> Entry* BeginList(void* pBuffer, uint32_t nCount)
@@ -27,12 +22,18 @@ template <typename Entry> Entry* BeginList(void* pBuffer, uint32_t nCount)
     return reinterpret_cast<Entry*>(static_cast<uint8_t*>(pBuffer) + sizeof(nCount));
 }
 
-const char* const kWeightingSettings[3] = {"TAG_WEIGHTING_X_37", "TAG_WEIGHTING_Y_38",
-                                           "TAG_WEIGHTING_Z_39"};
+const ORB600Setting kWeightingSettings[3] = {ORB600Setting::WeightingX, ORB600Setting::WeightingY,
+                                             ORB600Setting::WeightingZ};
 
 const char* Weighting(const CORB600Json& record, int nAxis)
 {
-    return WeightingName(JsonInt(JsonMember(record.GetSettings(), kWeightingSettings[nAxis])));
+    return WeightingName(record.GetSettingInt(kWeightingSettings[nAxis]));
+}
+
+// An entry named by the setting's label.
+template <typename Entry> void SetSettingId(Entry& entry, ORB600Setting setting)
+{
+    CopyHostText(entry.Id, ORB600SettingLabel(setting).c_str());
 }
 
 // Appends the same field nTimes times.
@@ -46,32 +47,29 @@ void Repeat(std::string& strList, const char* pszField, int nTimes)
 
 size_t FillNameList(void* pBuffer, const CORB600Json& record)
 {
-    const JsonValue& settings = record.GetSettings();
     host::TextEntry* e = BeginList<host::TextEntry>(pBuffer, host::kNameEntries);
 
-    std::string anlz = "ORB600 " + JsonText(JsonMember(record.GetHeader(), "SerialNum")).str();
     const std::pair<const char*, std::string> fixed[] = {
         {"NAME", record.m_strFileName.str()},
-        {"ANLZ", anlz},
-        {"NOTE", JsonText(JsonMember(settings, "TAG_REPORT_HEADER_0_6")).str()},
-        {"NOT1", JsonText(JsonMember(settings, "TAG_REPORT_HEADER_1_7")).str()},
-        {"NOT2", JsonText(JsonMember(settings, "TAG_REPORT_HEADER_2_8")).str()},
+        {"ANLZ", "ORB600 " + record.m_strSerialNum.str()},
+        {"NOTE", record.GetSettingText(ORB600Setting::ReportHeader0).str()},
+        {"NOT1", record.GetSettingText(ORB600Setting::ReportHeader1).str()},
+        {"NOT2", record.GetSettingText(ORB600Setting::ReportHeader2).str()},
         {"CALB", std::string()},
     };
     int i = 0;
     for (const auto& f : fixed) {
-        SetId(e[i].Id, f.first);
-        CopyText(e[i].Text, f.second.c_str());
+        CopyHostText(e[i].Id, f.first);
+        CopyHostText(e[i].Text, f.second.c_str());
         ++i;
     }
 
-    const char* mode = "TAG_OPERATING_MODE_20";
-    SetId(e[i].Id, TagLabel(mode).c_str());
-    CopyText(e[i].Text, OperatingModeName(JsonInt(JsonMember(settings, mode))));
+    SetSettingId(e[i], ORB600Setting::OperatingMode);
+    CopyHostText(e[i].Text, OperatingModeName(record.GetSettingInt(ORB600Setting::OperatingMode)));
     ++i;
     for (int axis = 0; axis < 3; ++axis, ++i) {
-        SetId(e[i].Id, TagLabel(kWeightingSettings[axis]).c_str());
-        CopyText(e[i].Text, Weighting(record, axis));
+        SetSettingId(e[i], kWeightingSettings[axis]);
+        CopyHostText(e[i].Text, Weighting(record, axis));
     }
     return host::kNameListSize;
 }
@@ -79,14 +77,13 @@ size_t FillNameList(void* pBuffer, const CORB600Json& record)
 size_t FillTimeList(void* pBuffer, const CORB600Json& record)
 {
     // The host keeps 32-bit times: the low half of the start time.
-    uint32_t start =
-        static_cast<uint32_t>(JsonInt64(JsonMember(record.GetHeader(), "StartDateTime")));
+    uint32_t start = static_cast<uint32_t>(record.m_nStartTime);
     const std::pair<const char*, int32_t> entries[host::kTimeEntries] = {
         {"TIME", static_cast<int32_t>(start)}, {"TYPE", 0}, {"SQNC", 0}, {"BLCK", 1}, {"ANLD", 15},
     };
     host::ValueEntry* e = BeginList<host::ValueEntry>(pBuffer, host::kTimeEntries);
     for (int i = 0; i < host::kTimeEntries; ++i) {
-        SetId(e[i].Id, entries[i].first);
+        CopyHostText(e[i].Id, entries[i].first);
         e[i].nValue = entries[i].second;
     }
     return host::kTimeListSize;
@@ -94,24 +91,23 @@ size_t FillTimeList(void* pBuffer, const CORB600Json& record)
 
 size_t FillRtimList(void* pBuffer, const CORB600Json& record)
 {
-    static const char* const kSettings[12] = {
-        "TAG_GAIN_X_22",        "TAG_GAIN_Y_23",        "TAG_GAIN_Z_24",
-        "TAG_SUM_FACTOR_KX_34", "TAG_SUM_FACTOR_KY_35", "TAG_SUM_FACTOR_KZ_36",
-        "TAG_SENSITIVITY_X_46", "TAG_SENSITIVITY_Y_47", "TAG_SENSITIVITY_Z_48",
-        "TAG_DB_REFERENCE_51",  "TAG_EXPOSURELIMIT_65", "TAG_EXPOSUREACTION_66",
+    static const ORB600Setting kSettings[12] = {
+        ORB600Setting::GainX,        ORB600Setting::GainY,         ORB600Setting::GainZ,
+        ORB600Setting::SumFactorKx,  ORB600Setting::SumFactorKy,   ORB600Setting::SumFactorKz,
+        ORB600Setting::SensitivityX, ORB600Setting::SensitivityY,  ORB600Setting::SensitivityZ,
+        ORB600Setting::DbReference,  ORB600Setting::ExposureLimit, ORB600Setting::ExposureAction,
     };
-    const JsonValue& settings = record.GetSettings();
     host::ValueEntry* e = BeginList<host::ValueEntry>(pBuffer, host::kRtimEntries);
-    SetId(e[0].Id, "RTIM");
-    e[0].fValue = static_cast<float>(JsonArraySize(record.GetTimeHistory()));
+    CopyHostText(e[0].Id, "RTIM");
+    e[0].fValue = static_cast<float>(record.GetRowCount());
     for (int i = 0; i < 12; ++i) {
         host::ValueEntry& entry = e[i + 1];
-        if (!std::strcmp(kSettings[i], "TAG_DB_REFERENCE_51")) {
-            SetId(entry.Id, "#50");
+        if (kSettings[i] == ORB600Setting::DbReference) {
+            CopyHostText(entry.Id, "#50");
             entry.fValue = static_cast<float>(record.GetDbReference());
         } else {
-            SetId(entry.Id, TagLabel(kSettings[i]).c_str());
-            entry.fValue = static_cast<float>(JsonNumber(JsonMember(settings, kSettings[i])));
+            SetSettingId(entry, kSettings[i]);
+            entry.fValue = static_cast<float>(record.GetSettingNumber(kSettings[i]));
         }
     }
     return host::kRtimListSize;
@@ -130,29 +126,22 @@ size_t FillChannelList(void* pBuffer, const CORB600Json& record)
     // The SUM axis has no weighting: its field is a single space.
     std::string weightings = std::string(wx) + "," + wy + "," + wz + ", ";
 
-    struct CSpectrum {
-        bool bPresent;
-        const char* pszPrefix;
-        const char* pszBandFlag;
-        const char* pszCountName;
-        const char* pszOctaveField;
-    } spectra[2] = {
-        {record.HasFullOctave(), "1/1", ",0", "OBA1_1_Count", ",-1"},
-        {record.HasThirdOctave(), "1/3", ",1", "OBA1_3_Count", ",-3"},
-    };
-    for (const CSpectrum& s : spectra) {
+    for (ORB600Spectrum which : kORB600Spectra) {
+        const CORB600SpectrumInfo s = record.GetSpectrum(which);
         if (!s.bPresent)
             continue;
+        const std::string prefix = "1/" + std::to_string(s.nFraction);
         for (const char* detector : {"rms", "peak"})
             for (const char* axis : {"X", "Y", "Z", "SUM"})
-                names += std::string(",") + s.pszPrefix + " " + axis + " " + detector;
+                names += "," + prefix + " " + axis + " " + detector;
         Repeat(filters, ",1", 8);
-        Repeat(bands, s.pszBandFlag, 8);
-        char count[16];
-        std::snprintf(count, sizeof(count), ",%d",
-                      JsonInt(JsonMember(record.GetColumns(), s.pszCountName)));
-        Repeat(bandCounts, count, 8);
-        Repeat(octaves, s.pszOctaveField, 8);
+        // The host's band flag: 0 for whole octaves, 1 for thirds.
+        Repeat(bands, s.nFraction == 1 ? ",0" : ",1", 8);
+        char field[16];
+        std::snprintf(field, sizeof(field), ",%d", s.nBands);
+        Repeat(bandCounts, field, 8);
+        std::snprintf(field, sizeof(field), ",-%d", s.nFraction);
+        Repeat(octaves, field, 8);
         for (int detector = 0; detector < 2; ++detector)
             weightings += std::string(",") + wx + "," + wy + "," + wz + ", ";
     }
@@ -164,12 +153,12 @@ size_t FillChannelList(void* pBuffer, const CORB600Json& record)
     };
     host::LongTextEntry* e = BeginList<host::LongTextEntry>(pBuffer, host::kChnmEntries);
     for (int i = 0; i < 6; ++i) {
-        SetId(e[i].Id, entries[i].first);
-        CopyText(e[i].Text, entries[i].second->c_str());
+        CopyHostText(e[i].Id, entries[i].first);
+        CopyHostText(e[i].Text, entries[i].second->c_str());
     }
-    SetId(e[6].Id, "LINA");
-    CopyText(e[6].Text, "0");
-    SetId(e[7].Id, "CALB");
-    CopyText(e[7].Text, "0");
+    CopyHostText(e[6].Id, "LINA");
+    CopyHostText(e[6].Text, "0");
+    CopyHostText(e[7].Id, "CALB");
+    CopyHostText(e[7].Text, "0");
     return host::kChnmListSize;
 }

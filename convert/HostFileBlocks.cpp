@@ -1,6 +1,7 @@
 #include "HostFileBlocks.h"
 
 #include "AxisDescriptor.h"
+#include "framework/FixedText.h"
 
 #include <cstring>
 
@@ -17,7 +18,7 @@ SingleValue MakeSingle(const char* pszId)
     SingleValue v;
     std::memset(&v, 0, sizeof(v));
     v.count = 1;
-    std::strncpy(v.entry.Id, pszId, sizeof(v.entry.Id) - 1);
+    CopyFixedText(v.entry.Id, pszId);
     return v;
 }
 

@@ -13,8 +13,7 @@ bool PlanHostFile(const CORB600Json& record, CRowLayout& layout, uint64_t& nByte
 {
     if (!layout.Build(record, error))
         return false;
-    const uint64_t rowBytes =
-        uint64_t{4} * layout.ValuesPerRow() * JsonArraySize(record.GetTimeHistory());
+    const uint64_t rowBytes = uint64_t{4} * layout.ValuesPerRow() * record.GetRowCount();
     nBytes = kMaxHostFileHeadBytes + rowBytes;
     if (rowBytes > kMaxHostFileGrowth * record.m_nFileSize) {
         error.kind = CConversionError::Kind::TooLarge;
@@ -48,12 +47,12 @@ bool WriteHostFile(const CORB600Json& record, const CRowLayout& layout, IFileSin
     bool ok = WriteHeaderBlocks(writer, *lists, channels);
     nDataOffset = writer.Header().DataOffset;
 
-    const JsonValue& rows = record.GetTimeHistory();
+    const CORB600Rows rows = record.GetRows();
     std::vector<float> values(layout.ValuesPerRow());
-    for (uint32_t r = 0, n = JsonArraySize(rows); ok && r < n; ++r) {
+    for (uint32_t r = 0, n = rows.GetCount(); ok && r < n; ++r) {
         if (pProgress)
             pProgress->Step();
-        layout.ConvertRow(JsonElement(rows, r), values.data());
+        layout.ConvertRow(rows.GetRow(r), values.data());
         ok = writer.AppendRow(values.data(), values.size());
     }
     ok = ok && writer.Finish();

@@ -8,8 +8,8 @@ namespace {
 // Reads blocks in file order and insists that each begins where the last ended.
 class CBlockReader {
 public:
-    CBlockReader(const uint8_t* pData, size_t nSize, std::string& error)
-        : m_pData(pData), m_nSize(nSize), m_strError(error)
+    CBlockReader(const uint8_t* pData, size_t nSize, std::string& strError)
+        : m_pData(pData), m_nSize(nSize), m_strError(strError)
     {
     }
 
@@ -88,11 +88,11 @@ bool IsTerminated(const char* pField, size_t nSize)
 }
 
 template <typename Entry>
-bool CheckTexts(const std::vector<Entry>& arrEntries, const char* pszWhat, std::string& error)
+bool CheckTexts(const std::vector<Entry>& arrEntries, const char* pszWhat, std::string& strError)
 {
     for (const Entry& e : arrEntries) {
         if (!IsTerminated(e.Id, sizeof(e.Id)) || !IsTerminated(e.Text, sizeof(e.Text))) {
-            error = std::string(pszWhat) + ": a text field is not terminated and zero-filled";
+            strError = std::string(pszWhat) + ": a text field is not terminated and zero-filled";
             return false;
         }
     }
@@ -132,26 +132,12 @@ const host::ValueEntry* CHostFileContents::Value(const char* pszId) const
     return nullptr;
 }
 
-bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& contents,
-                  std::string& error, uint32_t nValuesPerRow)
-{
-    contents = CHostFileContents();
-    if (nSize < sizeof(host::HostFileHeader)) {
-        error = "shorter than the header";
-        return false;
-    }
-    std::memcpy(&contents.header, pData, sizeof(contents.header));
-    const host::HostFileHeader& h = contents.header;
-    if (h.Version != host::kFileVersion) {
-        error = "Version is not 5";
-        return false;
-    }
-    if (h.Complete != 1) {
-        error = "Complete is not 1: the file was not finished";
-        return false;
-    }
+namespace {
 
-    CBlockReader r(pData, nSize, error);
+// The four lists and the CHAN and DTIM records, in file order.
+bool ReadLists(CBlockReader& r, CHostFileContents& contents, std::string& strError)
+{
+    const host::HostFileHeader& h = contents.header;
     if (!r.List("NAME list", h.NameListOffset, contents.arrNames) ||
         !r.List("TIME list", h.TimeListOffset, contents.arrTimes) ||
         !r.List("RTIM list", h.RtimListOffset, contents.arrRtims) ||
@@ -159,12 +145,18 @@ bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& content
         !r.Single("CHAN record", h.ChanOffset, contents.chan) ||
         !r.Single("DTIM record", h.DtimOffset, contents.dtim))
         return false;
-    if (!CheckTexts(contents.arrNames, "NAME list", error) ||
-        !CheckTexts(contents.arrChannelTexts, "CHNM list", error))
+    if (!CheckTexts(contents.arrNames, "NAME list", strError) ||
+        !CheckTexts(contents.arrChannelTexts, "CHNM list", strError))
         return false;
     if (std::strcmp(contents.chan.Id, "CHAN") || std::strcmp(contents.dtim.Id, "DTIM"))
         return r.Fail("CHAN/DTIM", "wrong identifier");
+    return true;
+}
 
+// The descriptors of the channel-axes CHAN counts; the rows begin after them.
+bool ReadAxes(CBlockReader& r, CHostFileContents& contents)
+{
+    const host::HostFileHeader& h = contents.header;
     int32_t axisCount = contents.chan.nValue;
     if (axisCount != 4 && axisCount != 12 && axisCount != 20)
         return r.Fail("CHAN record", "not 4, 12 or 20 channel-axes");
@@ -187,7 +179,14 @@ bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& content
     }
     if (h.DataOffset != r.Position())
         return r.Fail("DataOffset", "is not the end of the last AxisDescriptor");
+    return true;
+}
 
+// RowCount rows of equal width fill the file from DataOffset to its end.
+bool ReadRows(const uint8_t* pData, size_t nSize, CBlockReader& r, CHostFileContents& contents,
+              uint32_t nValuesPerRow)
+{
+    const host::HostFileHeader& h = contents.header;
     const host::ValueEntry* rtim = contents.Value("RTIM");
     if (rtim && rtim->fValue != static_cast<float>(h.RowCount))
         return r.Fail("RTIM", "row count differs from RowCount");
@@ -209,4 +208,28 @@ bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& content
     if (dataBytes > 0) // rows may hold no value at all
         std::memcpy(contents.arrRows.data(), pData + h.DataOffset, dataBytes);
     return true;
+}
+
+} // namespace
+
+bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& contents,
+                  std::string& strError, uint32_t nValuesPerRow)
+{
+    contents = CHostFileContents();
+    if (nSize < sizeof(host::HostFileHeader)) {
+        strError = "shorter than the header";
+        return false;
+    }
+    std::memcpy(&contents.header, pData, sizeof(contents.header));
+    if (contents.header.Version != host::kFileVersion) {
+        strError = "Version is not 5";
+        return false;
+    }
+    if (contents.header.Complete != 1) {
+        strError = "Complete is not 1: the file was not finished";
+        return false;
+    }
+    CBlockReader r(pData, nSize, strError);
+    return ReadLists(r, contents, strError) && ReadAxes(r, contents) &&
+           ReadRows(pData, nSize, r, contents, nValuesPerRow);
 }

@@ -30,4 +30,4 @@ struct CHostFileContents {
 // is not recorded in the file: pass it when known, or 0 to derive it from the
 // file's length and RowCount.
 bool ReadHostFile(const uint8_t* pData, size_t nSize, CHostFileContents& contents,
-                  std::string& error, uint32_t nValuesPerRow = 0);
+                  std::string& strError, uint32_t nValuesPerRow = 0);

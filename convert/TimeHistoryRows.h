@@ -6,6 +6,7 @@
 #include "meas/ORB600Json.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 class CRowLayout {
@@ -19,9 +20,9 @@ public:
     size_t ValuesPerRow() const { return m_nValuesPerRow; }
     const std::vector<int32_t>& Columns() const { return m_arrColumns; }
 
-    // Converts one "TimeHistory" row into ValuesPerRow() values. A cell that
-    // is missing from the row or is not a number is written as 0.
-    void ConvertRow(const JsonValue& row, float* pOut) const;
+    // Converts one row of the time history into ValuesPerRow() values. A
+    // cell that is missing from the row or is not a number is written as 0.
+    void ConvertRow(const CORB600Row& row, float* pOut) const;
 
 private:
     struct CSpectrum {
@@ -30,6 +31,6 @@ private:
     };
 
     std::vector<int32_t> m_arrColumns; // cell positions of the time-history values
-    CSpectrum m_arrSpectra[2];         // 1/1 octave, 1/3 octave
+    CSpectrum m_arrSpectra[std::size(kORB600Spectra)];
     size_t m_nValuesPerRow = 0;
 };

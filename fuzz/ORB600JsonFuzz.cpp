@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!record.Parse() || !record.IsMeasurement())
         return 0;
     record.Fill("fuzz.orb6", static_cast<uint32_t>(size));
-    for (int i = 0; i < ORB600_COLUMN_COUNT; ++i)
-        RecordCellText(record, i);
+    for (int i = 0; i < kORB600ColumnCount; ++i)
+        RecordCellText(record, static_cast<ORB600Column>(i));
 
     CMemorySink sink;
     uint32_t dataOffset = 0;

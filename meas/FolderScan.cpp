@@ -53,7 +53,7 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     uint64_t nLength = 0;
     if (!file->GetLength(nLength))
         return ORB600ScanOutcome::OpenFailed;
-    if (nLength > ORB600_MAX_FILE_SIZE)
+    if (nLength > kORB600MaxFileSize)
         return ORB600ScanOutcome::TooBig;
     std::unique_ptr<char[]> pText(m_alloc(static_cast<size_t>(nLength) + 1));
     if (!pText)

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-constexpr uint64_t ORB600_MAX_FILE_SIZE = 1ull << 30;
+constexpr uint64_t kORB600MaxFileSize = 1ull << 30;
 
 enum class ORB600ScanOutcome {
     Accepted,

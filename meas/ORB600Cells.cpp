@@ -2,25 +2,25 @@
 
 #include "ZrDateTime.h"
 
-CString RecordCellText(const CORB600Json& record, int nColumn)
+CString RecordCellText(const CORB600Json& record, ORB600Column column)
 {
-    switch (nColumn) {
-    case 0:
+    switch (column) {
+    case ORB600Column::Name:
         return record.m_strFileName;
-    case 1:
+    case ORB600Column::StartTime:
         if (record.m_nStartTime == 0)
             return "N/A";
         return CZrDate(record.m_nStartTime).Format() + " " + CZrTime(record.m_nStartTime).Format();
-    case 2:
+    case ORB600Column::SerialNum:
         return record.m_strSerialNum;
-    case 3: {
+    case ORB600Column::FileSize: {
         CString s;
         s.Format("%d", static_cast<int>(record.m_nFileSize));
         return s;
     }
-    case 4:
+    case ORB600Column::Mode:
         return record.m_strMode;
-    case 5:
+    case ORB600Column::RawState:
         switch (record.m_rawState) {
         case ORB600RawState::NotStored:
             return "NO";
@@ -29,8 +29,14 @@ CString RecordCellText(const CORB600Json& record, int nColumn)
         case ORB600RawState::Missing:
             return "YES*";
         }
-        return CString();
-    default:
-        return CString();
+        break;
     }
+    return CString();
+}
+
+CString RecordCellText(const CORB600Json& record, int nColumn)
+{
+    if (nColumn < 0 || nColumn >= kORB600ColumnCount)
+        return CString();
+    return RecordCellText(record, static_cast<ORB600Column>(nColumn));
 }

@@ -3,8 +3,20 @@
 
 #include "ORB600Json.h"
 
-constexpr int ORB600_COLUMN_COUNT = 6;
+// The list's columns, left to right.
+enum class ORB600Column {
+    Name,
+    StartTime,
+    SerialNum,
+    FileSize,
+    Mode,
+    RawState,
+};
+constexpr int kORB600ColumnCount = 6;
+// The former name, for callers that still count with it.
+constexpr int ORB600_COLUMN_COUNT = kORB600ColumnCount;
 
-// Columns: name, start time, serial number, size, mode, raw state. Empty for
-// a column outside 0..5.
+CString RecordCellText(const CORB600Json& record, ORB600Column column);
+// For callers that number the columns (0 to kORB600ColumnCount - 1): empty
+// for any other number.
 CString RecordCellText(const CORB600Json& record, int nColumn);

@@ -3,6 +3,8 @@
 #include <rapidjson/reader.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -10,11 +12,11 @@ namespace {
 size_t s_nParseLimit = 0;             // 0: none
 thread_local size_t s_nParseLeft = 0; // of the limit, in the running parse
 
-void* Checked(void* p, size_t nSize)
+void* Checked(void* pBlock, size_t nSize)
 {
-    if (!p && nSize)
+    if (!pBlock && nSize)
         throw std::bad_alloc();
-    return p;
+    return pBlock;
 }
 
 bool WithinLimit(size_t nSize)
@@ -34,6 +36,38 @@ const char* const s_modeNames[] = {"Vibration", "HandArm", "WholeBody"};
 const char* const s_weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb",
                                     "Wc", "Wd", "We", "Wg", "Wj", "Wk"};
 
+// Member names of "MeasProperties", in the order of ORB600Setting.
+const char* const s_settingNames[] = {
+    "TAG_REPORT_HEADER_0_6", "TAG_REPORT_HEADER_1_7", "TAG_REPORT_HEADER_2_8",
+    "TAG_OPERATING_MODE_20", "TAG_WEIGHTING_X_37",    "TAG_WEIGHTING_Y_38",
+    "TAG_WEIGHTING_Z_39",    "TAG_GAIN_X_22",         "TAG_GAIN_Y_23",
+    "TAG_GAIN_Z_24",         "TAG_SUM_FACTOR_KX_34",  "TAG_SUM_FACTOR_KY_35",
+    "TAG_SUM_FACTOR_KZ_36",  "TAG_SENSITIVITY_X_46",  "TAG_SENSITIVITY_Y_47",
+    "TAG_SENSITIVITY_Z_48",  "TAG_DB_REFERENCE_51",   "TAG_EXPOSURELIMIT_65",
+    "TAG_EXPOSUREACTION_66",
+};
+static_assert(std::size(s_settingNames) == static_cast<size_t>(ORB600Setting::ExposureAction) + 1,
+              "a name for every setting");
+
+// Where the file describes each spectrum, in the order of ORB600Spectrum.
+struct CSpectrumMembers {
+    const char* pszFlag; // in "MeasProperties"
+    const char* pszStart;
+    const char* pszCount; // both in "TimeHistoryColumns"
+    int nFraction;
+    const char* pszName;
+};
+const CSpectrumMembers s_spectra[] = {
+    {"TAG_FULL_OCTAVE_54", "OBA1_1_Start", "OBA1_1_Count", 1, "1/1-octave"},
+    {"TAG_THIRD_OCTAVE_55", "OBA1_3_Start", "OBA1_3_Count", 3, "1/3-octave"},
+};
+static_assert(std::size(s_spectra) == std::size(kORB600Spectra), "members of every spectrum");
+
+const char* SettingName(ORB600Setting setting)
+{
+    return s_settingNames[static_cast<size_t>(setting)];
+}
+
 // Forwards the reader's events to the document and stops the parse, before
 // the reader recurses further, once the nesting gets too deep.
 class CDepthLimit {
@@ -41,36 +75,39 @@ public:
     explicit CDepthLimit(JsonDocument& doc) : m_doc(doc) {}
 
     bool Null() { return m_doc.Null(); }
-    bool Bool(bool b) { return m_doc.Bool(b); }
-    bool Int(int i) { return m_doc.Int(i); }
-    bool Uint(unsigned u) { return m_doc.Uint(u); }
-    bool Int64(int64_t i) { return m_doc.Int64(i); }
-    bool Uint64(uint64_t u) { return m_doc.Uint64(u); }
-    bool Double(double d) { return m_doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy)
+    bool Bool(bool bValue) { return m_doc.Bool(bValue); }
+    bool Int(int nValue) { return m_doc.Int(nValue); }
+    bool Uint(unsigned nValue) { return m_doc.Uint(nValue); }
+    bool Int64(int64_t nValue) { return m_doc.Int64(nValue); }
+    bool Uint64(uint64_t nValue) { return m_doc.Uint64(nValue); }
+    bool Double(double dValue) { return m_doc.Double(dValue); }
+    bool RawNumber(const char* pchText, rapidjson::SizeType nLength, bool bCopy)
     {
-        return m_doc.RawNumber(s, n, copy);
+        return m_doc.RawNumber(pchText, nLength, bCopy);
     }
-    bool String(const char* s, rapidjson::SizeType n, bool copy)
+    bool String(const char* pchText, rapidjson::SizeType nLength, bool bCopy)
     {
-        return m_doc.String(s, n, copy);
+        return m_doc.String(pchText, nLength, bCopy);
     }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
+    bool Key(const char* pchText, rapidjson::SizeType nLength, bool bCopy)
+    {
+        return m_doc.Key(pchText, nLength, bCopy);
+    }
     bool StartObject() { return Enter() && m_doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n)
+    bool EndObject(rapidjson::SizeType nMembers)
     {
         --m_nDepth;
-        return m_doc.EndObject(n);
+        return m_doc.EndObject(nMembers);
     }
     bool StartArray() { return Enter() && m_doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n)
+    bool EndArray(rapidjson::SizeType nElements)
     {
         --m_nDepth;
-        return m_doc.EndArray(n);
+        return m_doc.EndArray(nElements);
     }
 
 private:
-    bool Enter() { return ++m_nDepth <= ORB600_MAX_JSON_DEPTH; }
+    bool Enter() { return ++m_nDepth <= kORB600MaxJsonDepth; }
 
     JsonDocument& m_doc; // not owned
     unsigned m_nDepth = 0;
@@ -122,53 +159,67 @@ void SetJsonParseMemoryLimit(size_t nBytes)
     s_nParseLimit = nBytes;
 }
 
-const char* const g_ORB600QuantityAxisNames[ORB600_QUANTITY_AXIS_COUNT] = {
+const char* const g_ORB600QuantityAxisNames[kORB600QuantityAxisCount] = {
     "rms_x", "peak_x",  "vdv_x",    "min_x",   "max_x",   "rms_y", "peak_y",
     "vdv_y", "min_y",   "max_y",    "rms_z",   "peak_z",  "vdv_z", "min_z",
     "max_z", "rms_sum", "peak_sum", "min_sum", "max_sum",
 };
 
-const JsonValue& JsonMember(const JsonValue& obj, const char* pszName)
+const JsonValue& JsonMember(const JsonValue& object, const char* pszName)
 {
-    if (!obj.IsObject())
+    if (!object.IsObject())
         return s_null;
     // FindMember searches in member order, so the first of two equal names wins.
-    JsonValue::ConstMemberIterator it = obj.FindMember(pszName);
-    return it != obj.MemberEnd() ? it->value : s_null;
+    JsonValue::ConstMemberIterator it = object.FindMember(pszName);
+    return it != object.MemberEnd() ? it->value : s_null;
 }
 
-int JsonInt(const JsonValue& v)
+int JsonInt(const JsonValue& value)
 {
-    return v.IsInt() ? v.GetInt() : 0;
+    return value.IsInt() ? value.GetInt() : 0;
 }
 
-int64_t JsonInt64(const JsonValue& v)
+int64_t JsonInt64(const JsonValue& value)
 {
-    return v.IsInt64() ? v.GetInt64() : 0;
+    return value.IsInt64() ? value.GetInt64() : 0;
 }
 
-double JsonNumber(const JsonValue& v)
+double JsonNumber(const JsonValue& value)
 {
-    return v.IsNumber() ? v.GetDouble() : 0.0;
+    return value.IsNumber() ? value.GetDouble() : 0.0;
 }
 
-CString JsonText(const JsonValue& v)
+CString JsonText(const JsonValue& value)
 {
-    if (!v.IsString())
+    if (!value.IsString())
         return CString();
-    return CString(std::string(v.GetString(), v.GetStringLength()));
+    return CString(std::string(value.GetString(), value.GetStringLength()));
 }
 
-uint32_t JsonArraySize(const JsonValue& v)
+uint32_t JsonArraySize(const JsonValue& value)
 {
-    return v.IsArray() ? v.Size() : 0;
+    return value.IsArray() ? value.Size() : 0;
 }
 
-const JsonValue& JsonElement(const JsonValue& arr, uint32_t nIndex)
+const JsonValue& JsonElement(const JsonValue& array, uint32_t nIndex)
 {
-    if (!arr.IsArray() || nIndex >= arr.Size())
+    if (!array.IsArray() || nIndex >= array.Size())
         return s_null;
-    return arr[nIndex];
+    return array[nIndex];
+}
+
+std::string TagLabel(const char* pszSettingName)
+{
+    const char* first = std::strchr(pszSettingName, '_');
+    const char* last = std::strrchr(pszSettingName, '_');
+    if (!first || first == last)
+        return std::string();
+    return std::string(first + 1, last);
+}
+
+std::string ORB600SettingLabel(ORB600Setting setting)
+{
+    return TagLabel(SettingName(setting));
 }
 
 int ClampOperatingMode(int nMode)
@@ -248,26 +299,61 @@ void CORB600Json::Fill(const CString& strFileName, uint32_t nFileSize)
     const JsonValue& header = GetHeader();
     m_nStartTime = JsonInt64(JsonMember(header, "StartDateTime"));
     m_strSerialNum = JsonText(JsonMember(header, "SerialNum"));
-    const JsonValue& settings = GetSettings();
-    m_strMode = OperatingModeText(JsonInt(JsonMember(settings, "TAG_OPERATING_MODE_20")));
+    m_strMode = OperatingModeText(GetSettingInt(ORB600Setting::OperatingMode));
     // Any value but 0 says the meter stored a raw signal.
-    m_rawState = JsonInt(JsonMember(settings, "TAG_STORE_RAW_53")) != 0 ? ORB600RawState::Found
-                                                                        : ORB600RawState::NotStored;
+    m_rawState = JsonInt(JsonMember(GetSettings(), "TAG_STORE_RAW_53")) != 0
+                     ? ORB600RawState::Found
+                     : ORB600RawState::NotStored;
+}
+
+int CORB600Json::GetSettingInt(ORB600Setting setting) const
+{
+    return JsonInt(JsonMember(GetSettings(), SettingName(setting)));
+}
+
+double CORB600Json::GetSettingNumber(ORB600Setting setting) const
+{
+    return JsonNumber(JsonMember(GetSettings(), SettingName(setting)));
+}
+
+CString CORB600Json::GetSettingText(ORB600Setting setting) const
+{
+    return JsonText(JsonMember(GetSettings(), SettingName(setting)));
 }
 
 bool CORB600Json::HasFullOctave() const
 {
-    return JsonInt(JsonMember(GetSettings(), "TAG_FULL_OCTAVE_54")) == 1;
+    return GetSpectrum(ORB600Spectrum::FullOctave).bPresent;
 }
 
 bool CORB600Json::HasThirdOctave() const
 {
-    return JsonInt(JsonMember(GetSettings(), "TAG_THIRD_OCTAVE_55")) == 1;
+    return GetSpectrum(ORB600Spectrum::ThirdOctave).bPresent;
 }
 
 double CORB600Json::GetDbReference() const
 {
-    return JsonInt(JsonMember(GetSettings(), "TAG_DB_REFERENCE_51")) == 0 ? 0.00001 : 0.000001;
+    return GetSettingInt(ORB600Setting::DbReference) == 0 ? 0.00001 : 0.000001;
+}
+
+CORB600SpectrumInfo CORB600Json::GetSpectrum(ORB600Spectrum spectrum) const
+{
+    const CSpectrumMembers& members = s_spectra[static_cast<size_t>(spectrum)];
+    const JsonValue& columns = GetColumns();
+    CORB600SpectrumInfo info;
+    info.bPresent = JsonInt(JsonMember(GetSettings(), members.pszFlag)) == 1;
+    info.nFraction = members.nFraction;
+    info.pszName = members.pszName;
+    info.nStart = JsonInt(JsonMember(columns, members.pszStart));
+    info.nBands = JsonInt(JsonMember(columns, members.pszCount));
+    return info;
+}
+
+int32_t CORB600Json::GetColumnPosition(int nQuantityAxis) const
+{
+    if (nQuantityAxis < 0 || nQuantityAxis >= kORB600QuantityAxisCount)
+        return 0;
+    return JsonInt(JsonMember(GetColumns(), g_ORB600QuantityAxisNames[nQuantityAxis]));
 }
 
 size_t CORB600Json::GetHeldBytes() const

@@ -5,11 +5,11 @@
 namespace {
 
 // 3000-12-31 23:59:59 UTC, the last moment the Windows runtime breaks down.
-constexpr int64_t MAX_TIME = 32535215999;
+constexpr int64_t kMaxTime = 32535215999;
 
 bool UtcFields(int64_t nTime, std::tm& tm)
 {
-    if (nTime < 0 || nTime > MAX_TIME)
+    if (nTime < 0 || nTime > kMaxTime)
         return false;
 #ifdef _WIN32
     __time64_t t = nTime;
@@ -22,7 +22,7 @@ bool UtcFields(int64_t nTime, std::tm& tm)
 
 bool LocalFields(int64_t nTime, std::tm& tm)
 {
-    if (nTime < 0 || nTime > MAX_TIME)
+    if (nTime < 0 || nTime > kMaxTime)
         return false;
 #ifdef _WIN32
     __time64_t t = nTime;
@@ -33,42 +33,42 @@ bool LocalFields(int64_t nTime, std::tm& tm)
 #endif
 }
 
-bool IsDatePictureLetter(char c)
+bool IsDatePictureLetter(char ch)
 {
-    return c == 'g' || c == 'y' || c == 'M' || c == 'd';
+    return ch == 'g' || ch == 'y' || ch == 'M' || ch == 'd';
 }
 
-bool IsTimePictureLetter(char c)
+bool IsTimePictureLetter(char ch)
 {
-    return c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't';
+    return ch == 'h' || ch == 'H' || ch == 'm' || ch == 's' || ch == 't';
 }
 
-// Length in bytes of the character at s[i].
-size_t CharLength(const std::string& s, size_t i, AfxLeadByteTest pfnIsLead)
+// Length in bytes of the character at str[nPos].
+size_t CharLength(const std::string& str, size_t nPos, AfxLeadByteTest pfnIsLead)
 {
-    if (pfnIsLead && i + 1 < s.size() && pfnIsLead(static_cast<unsigned char>(s[i])))
+    if (pfnIsLead && nPos + 1 < str.size() && pfnIsLead(static_cast<unsigned char>(str[nPos])))
         return 2;
     return 1;
 }
 
 // Drops literals from the end until a picture letter ends the text. Walks
 // forward so a double-byte literal is never split.
-std::string TrimTrailingLiterals(const std::string& s, bool (*isLetter)(char),
+std::string TrimTrailingLiterals(const std::string& str, bool (*pfnIsLetter)(char),
                                  AfxLeadByteTest pfnIsLead)
 {
     size_t nKeep = 0;
-    for (size_t i = 0; i < s.size();) {
-        size_t n = CharLength(s, i, pfnIsLead);
-        if (n == 1 && isLetter(s[i]))
+    for (size_t i = 0; i < str.size();) {
+        size_t n = CharLength(str, i, pfnIsLead);
+        if (n == 1 && pfnIsLetter(str[i]))
             nKeep = i + 1;
         i += n;
     }
-    return s.substr(0, nKeep);
+    return str.substr(0, nKeep);
 }
 
 } // namespace
 
-bool BreakDownTime(int64_t nTime, CZrBrokenTime& bt)
+bool BreakDownTime(int64_t nTime, CZrBrokenTime& brokenTime)
 {
     std::tm tm{};
     bool bDone = UtcFields(nTime, tm);
@@ -79,12 +79,12 @@ bool BreakDownTime(int64_t nTime, CZrBrokenTime& bt)
     }
     if (!bDone)
         return false;
-    bt.nYear = tm.tm_year + 1900;
-    bt.nMonth = tm.tm_mon + 1;
-    bt.nDay = tm.tm_mday;
-    bt.nHour = tm.tm_hour;
-    bt.nMinute = tm.tm_min;
-    bt.nSecond = tm.tm_sec;
+    brokenTime.nYear = tm.tm_year + 1900;
+    brokenTime.nMonth = tm.tm_mon + 1;
+    brokenTime.nDay = tm.tm_mday;
+    brokenTime.nHour = tm.tm_hour;
+    brokenTime.nMinute = tm.tm_min;
+    brokenTime.nSecond = tm.tm_sec;
     return true;
 }
 
@@ -127,36 +127,36 @@ CString FilterTimePicture(const CString& strPicture, AfxLeadByteTest pfnIsLead)
 
 CZrArchive& CZrArchive::operator<<(uint8_t n)
 {
-    m_buf.push_back(n);
+    m_arrBytes.push_back(n);
     return *this;
 }
 
 CZrArchive& CZrArchive::operator<<(uint16_t n)
 {
-    m_buf.push_back(static_cast<uint8_t>(n & 0xFF));
-    m_buf.push_back(static_cast<uint8_t>(n >> 8));
+    m_arrBytes.push_back(static_cast<uint8_t>(n & 0xFF));
+    m_arrBytes.push_back(static_cast<uint8_t>(n >> 8));
     return *this;
 }
 
 CZrArchive& CZrArchive::operator>>(uint8_t& n)
 {
     n = 0;
-    if (m_nPos + 1 > m_buf.size()) {
+    if (m_nPos + 1 > m_arrBytes.size()) {
         m_bGood = false;
         return *this;
     }
-    n = m_buf[m_nPos++];
+    n = m_arrBytes[m_nPos++];
     return *this;
 }
 
 CZrArchive& CZrArchive::operator>>(uint16_t& n)
 {
     n = 0;
-    if (m_nPos + 2 > m_buf.size()) {
+    if (m_nPos + 2 > m_arrBytes.size()) {
         m_bGood = false;
         return *this;
     }
-    n = static_cast<uint16_t>(m_buf[m_nPos] | (m_buf[m_nPos + 1] << 8));
+    n = static_cast<uint16_t>(m_arrBytes[m_nPos] | (m_arrBytes[m_nPos + 1] << 8));
     m_nPos += 2;
     return *this;
 }

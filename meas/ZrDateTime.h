@@ -20,7 +20,7 @@ struct CZrBrokenTime {
 
 // UTC first, then local time over it. The runtime's range is 1970 to the end
 // of 3000 (UTC); false when neither conversion worked.
-bool BreakDownTime(int64_t nTime, CZrBrokenTime& bt);
+bool BreakDownTime(int64_t nTime, CZrBrokenTime& brokenTime);
 
 // The pictures step with the strings' lead-byte test, so a trail byte is
 // never taken for a picture letter.
@@ -34,8 +34,11 @@ CString FilterTimePicture(const CString& strPicture,
 // A byte archive of little-endian fields, storing or loading.
 class CZrArchive {
 public:
-    // Storing appends to buf; loading reads from its start. buf is not owned.
-    CZrArchive(std::vector<uint8_t>& buf, bool bStoring) : m_buf(buf), m_bStoring(bStoring) {}
+    // Storing appends to arrBytes; loading reads from its start. Not owned.
+    CZrArchive(std::vector<uint8_t>& arrBytes, bool bStoring)
+        : m_arrBytes(arrBytes), m_bStoring(bStoring)
+    {
+    }
     bool IsStoring() const { return m_bStoring; }
     // False once a load ran past the end; such fields read as 0.
     bool IsGood() const { return m_bGood; }
@@ -46,7 +49,7 @@ public:
     CZrArchive& operator>>(uint16_t& n);
 
 private:
-    std::vector<uint8_t>& m_buf;
+    std::vector<uint8_t>& m_arrBytes;
     size_t m_nPos = 0;
     bool m_bStoring;
     bool m_bGood = true;

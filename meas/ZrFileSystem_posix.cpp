@@ -22,8 +22,10 @@ std::string NativePath(const CString& strPath)
     return s;
 }
 
-bool WildcardMatch(const char* pat, const char* s)
+bool WildcardMatch(const char* pszPattern, const char* pszName)
 {
+    const char* pat = pszPattern;
+    const char* s = pszName;
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*s) {
@@ -48,13 +50,13 @@ bool WildcardMatch(const char* pat, const char* s)
 
 class CPosixReadFile : public CZrReadFile {
 public:
-    explicit CPosixReadFile(int fd) : m_fd(fd) {}
-    ~CPosixReadFile() override { ::close(m_fd); }
+    explicit CPosixReadFile(int nFd) : m_nFd(nFd) {}
+    ~CPosixReadFile() override { ::close(m_nFd); }
 
     bool GetLength(uint64_t& nLength) override
     {
         struct stat st;
-        if (::fstat(m_fd, &st) != 0)
+        if (::fstat(m_nFd, &st) != 0)
             return false;
         nLength = static_cast<uint64_t>(st.st_size);
         return true;
@@ -64,14 +66,14 @@ public:
     {
         ssize_t n;
         do
-            n = ::read(m_fd, pBuffer, nCount);
+            n = ::read(m_nFd, pBuffer, nCount);
         while (n < 0 && errno == EINTR);
         nRead = n > 0 ? static_cast<size_t>(n) : 0;
         return n >= 0;
     }
 
 private:
-    int m_fd; // owned
+    int m_nFd; // owned
 };
 
 class CPosixFileSystem : public CZrFileSystem {

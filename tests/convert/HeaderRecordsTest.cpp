@@ -1,5 +1,7 @@
 #include "convert/HeaderRecords.h"
-#include "ConvertTestSupport.h"
+#include "tests/support/MeterJson.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
@@ -109,10 +111,10 @@ TEST(HeaderRecords, ListsOfTheHostFile)
     } cases[] = {
         {"names",
          Names,
-         WithSettings("\"TAG_REPORT_HEADER_0_6\":\"Site A\",\"TAG_REPORT_HEADER_1_7\":\"Op B\","
-                      "\"TAG_REPORT_HEADER_2_8\":\"\",\"TAG_OPERATING_MODE_20\":1," +
-                          weightings,
-                      "", "\"SerialNum\":\"12345\""),
+         MeterJson("\"TAG_REPORT_HEADER_0_6\":\"Site A\",\"TAG_REPORT_HEADER_1_7\":\"Op B\","
+                   "\"TAG_REPORT_HEADER_2_8\":\"\",\"TAG_OPERATING_MODE_20\":1," +
+                       weightings,
+                   "", "\"SerialNum\":\"12345\""),
          "Drill_01.orb6",
          {{"NAME", "Drill_01.orb6"},
           {"ANLZ", "ORB600 12345"},
@@ -127,59 +129,59 @@ TEST(HeaderRecords, ListsOfTheHostFile)
          true},
         {"names: no serial number, the space stays",
          Names,
-         WithSettings(""),
+         MeterJson(""),
          "meas.orb6",
          {{"ANLZ", "ORB600 "}},
          false},
         {"names: mode 5 clamps",
          Names,
-         WithSettings("\"TAG_OPERATING_MODE_20\":5"),
+         MeterJson("\"TAG_OPERATING_MODE_20\":5"),
          "meas.orb6",
          {{"OPERATING_MODE", "WholeBody"}},
          false},
         {"names: mode -3 clamps",
          Names,
-         WithSettings("\"TAG_OPERATING_MODE_20\":-3"),
+         MeterJson("\"TAG_OPERATING_MODE_20\":-3"),
          "meas.orb6",
          {{"OPERATING_MODE", "Vibration"}},
          false},
         {"names: weighting 40 clamps",
          Names,
-         WithSettings("\"TAG_WEIGHTING_X_37\":40"),
+         MeterJson("\"TAG_WEIGHTING_X_37\":40"),
          "meas.orb6",
          {{"WEIGHTING_X", "Wk"}},
          false},
         {"names: weighting -1 clamps",
          Names,
-         WithSettings("\"TAG_WEIGHTING_Y_38\":-1"),
+         MeterJson("\"TAG_WEIGHTING_Y_38\":-1"),
          "meas.orb6",
          {{"WEIGHTING_Y", "Ws"}},
          false},
         {"names: a long note is cut",
          Names,
-         WithSettings("\"TAG_REPORT_HEADER_0_6\":\"" + std::string(300, 'n') + "\""),
+         MeterJson("\"TAG_REPORT_HEADER_0_6\":\"" + std::string(300, 'n') + "\""),
          "meas.orb6",
          {{"NOTE", std::string(254, 'n')}},
          false},
         {"names: a long serial number is cut",
          Names,
-         WithSettings("", "", "\"SerialNum\":\"" + std::string(260, '7') + "\""),
+         MeterJson("", "", "\"SerialNum\":\"" + std::string(260, '7') + "\""),
          "meas.orb6",
          {{"ANLZ", "ORB600 " + std::string(247, '7')}},
          false},
         // The start time keeps its low 32 bits.
-        {"times", Times, WithSettings("", "", "\"StartDateTime\":1700000000"), "meas.orb6",
+        {"times", Times, MeterJson("", "", "\"StartDateTime\":1700000000"), "meas.orb6",
          TimeList(1700000000), true},
-        {"times: no start time", Times, WithSettings(""), "meas.orb6", TimeList(0), true},
-        {"times: 2^32 + 5", Times, WithSettings("", "", "\"StartDateTime\":4294967301"),
-         "meas.orb6", TimeList(5), true},
-        {"times: after 2038", Times, WithSettings("", "", "\"StartDateTime\":3000000000"),
-         "meas.orb6", TimeList(static_cast<int32_t>(3000000000u)), true},
-        {"times: not a number", Times, WithSettings("", "", "\"StartDateTime\":\"1700000000\""),
+        {"times: no start time", Times, MeterJson(""), "meas.orb6", TimeList(0), true},
+        {"times: 2^32 + 5", Times, MeterJson("", "", "\"StartDateTime\":4294967301"), "meas.orb6",
+         TimeList(5), true},
+        {"times: after 2038", Times, MeterJson("", "", "\"StartDateTime\":3000000000"), "meas.orb6",
+         TimeList(static_cast<int32_t>(3000000000u)), true},
+        {"times: not a number", Times, MeterJson("", "", "\"StartDateTime\":\"1700000000\""),
          "meas.orb6", TimeList(0), true},
         {"row count, settings and dB reference 0",
          Rtims,
-         WithSettings(
+         MeterJson(
              "\"TAG_GAIN_X_22\":1,\"TAG_GAIN_Y_23\":2.5,\"TAG_GAIN_Z_24\":0.1,"
              "\"TAG_SUM_FACTOR_KX_34\":1.4,\"TAG_SUM_FACTOR_KY_35\":1.4,\"TAG_SUM_FACTOR_KZ_36\":1,"
              "\"TAG_SENSITIVITY_X_46\":10.2,\"TAG_SENSITIVITY_Y_47\":10.3,"
@@ -203,35 +205,35 @@ TEST(HeaderRecords, ListsOfTheHostFile)
          true},
         {"dB reference 1",
          Rtims,
-         WithSettings("\"TAG_DB_REFERENCE_51\":1"),
+         MeterJson("\"TAG_DB_REFERENCE_51\":1"),
          "meas.orb6",
          {{"#50", F(0.000001f)}},
          false},
         {"dB reference -7",
          Rtims,
-         WithSettings("\"TAG_DB_REFERENCE_51\":-7"),
+         MeterJson("\"TAG_DB_REFERENCE_51\":-7"),
          "meas.orb6",
          {{"#50", F(0.000001f)}},
          false},
-        {"channels: no spectrum", Channels, WithSettings(weightings, counts), "meas.orb6",
+        {"channels: no spectrum", Channels, MeterJson(weightings, counts), "meas.orb6",
          ChannelList("X,Y,Z,SUM", "0,0,0,0", "0,0,0,0", w + ",", "0,0,0,0", "0,0,0,0"), true},
         {"channels: flag 2 is absent", Channels,
-         WithSettings("\"TAG_FULL_OCTAVE_54\":2," + weightings, counts), "meas.orb6",
+         MeterJson("\"TAG_FULL_OCTAVE_54\":2," + weightings, counts), "meas.orb6",
          ChannelList("X,Y,Z,SUM", "0,0,0,0", "0,0,0,0", w + ",", "0,0,0,0", "0,0,0,0"), true},
         {"channels: 1/1 only", Channels,
-         WithSettings("\"TAG_FULL_OCTAVE_54\":1," + weightings, counts), "meas.orb6",
+         MeterJson("\"TAG_FULL_OCTAVE_54\":1," + weightings, counts), "meas.orb6",
          ChannelList("X,Y,Z,SUM," + rms11 + "," + peak11, "0,0,0,0" + e8, "0,0,0,0,0,0,0,0,0,0,0,0",
                      w + "," + w + "," + w + ",", "0,0,0,0,8,8,8,8,8,8,8,8",
                      "0,0,0,0,-1,-1,-1,-1,-1,-1,-1,-1"),
          true},
         {"channels: 1/3 only", Channels,
-         WithSettings("\"TAG_THIRD_OCTAVE_55\":1," + weightings, counts), "meas.orb6",
+         MeterJson("\"TAG_THIRD_OCTAVE_55\":1," + weightings, counts), "meas.orb6",
          ChannelList("X,Y,Z,SUM," + rms13 + "," + peak13, "0,0,0,0" + e8, "0,0,0,0" + e8,
                      w + "," + w + "," + w + ",", "0,0,0,0,23,23,23,23,23,23,23,23",
                      "0,0,0,0,-3,-3,-3,-3,-3,-3,-3,-3"),
          true},
         {"channels: both", Channels,
-         WithSettings("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1," + weightings, counts),
+         MeterJson("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1," + weightings, counts),
          "meas.orb6",
          ChannelList("X,Y,Z,SUM," + rms11 + "," + peak11 + "," + rms13 + "," + peak13,
                      "0,0,0,0" + e8 + e8, "0,0,0,0,0,0,0,0,0,0,0,0" + e8,
@@ -242,7 +244,9 @@ TEST(HeaderRecords, ListsOfTheHostFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Entries list = c.list(*MakeRecord(c.json, c.fileName));
+        const auto record = MakeRecord(c.json, c.fileName);
+        ASSERT_NE(nullptr, record) << c.json;
+        const Entries list = c.list(*record);
         if (c.whole) {
             EXPECT_EQ(c.expected, list);
             continue;

@@ -185,6 +185,28 @@ TEST(HostFileLayout, FailedWritesAreReported)
     }
 }
 
+// Only the header's twenty slots take a descriptor; any other channel-axis
+// fails the writer and writes nothing.
+TEST(HostFileLayout, DescriptorOutsideTheSlotsFails)
+{
+    const uint8_t descriptor[60] = {};
+    struct Case {
+        int channelAxis;
+        bool accepted;
+    } cases[] = {{0, true}, {19, true}, {-1, false}, {20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channelAxis);
+        CMemorySink sink;
+        CHostFileWriter writer(sink);
+        ASSERT_TRUE(writer.Begin());
+        EXPECT_EQ(c.accepted,
+                  writer.AppendAxisDescriptor(c.channelAxis, descriptor, sizeof(descriptor)));
+        EXPECT_EQ(!c.accepted, writer.Failed());
+        EXPECT_EQ(sizeof(host::HostFileHeader) + (c.accepted ? sizeof(descriptor) : 0),
+                  sink.m_arrBytes.size());
+    }
+}
+
 // Offsets past 2 GiB reach the file: a seek with a 32-bit long (as on
 // Windows) cannot express them. The file is sparse.
 TEST(CStdioSink, WritesAtOffsetsBeyondTwoGigabytes)
@@ -293,30 +315,26 @@ TEST(AxisDescriptor, ContentByChannelAndAxis)
     }
 }
 
-TEST(TagLabel, TextBetweenFirstAndLastUnderscore)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"TAG_SUM_FACTOR_KX_34", "SUM_FACTOR_KX"},
-        {"TAG_GAIN_X_22", "GAIN_X"},
-        {"TAG_OPERATING_MODE_20", "OPERATING_MODE"},
-        {"NOUNDERSCORE", ""},
-        {"ONE_", ""},
-        {"A__B", ""},
-        {"_X_", "X"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.second, TagLabel(c.first)) << c.first;
-}
-
+// The squares are summed in double and the sum rounded to float before the
+// root. With the last two cases, rounding only the root (or summing in float)
+// gives 13.263528 and 23.534487: small integers cannot tell the orders apart.
 TEST(BandSum, RoundsTheSquaresThenTheRoot)
 {
-    EXPECT_EQ(3.7416575f, BandSum(1, 2, 3));
-    EXPECT_EQ(13.928389f, BandSum(7, 8, 9));
-    EXPECT_EQ(8.774964f, BandSum(4, 5, 6));
-    EXPECT_EQ(19.104973f, BandSum(10, 11, 12));
-    EXPECT_EQ(0.0f, BandSum(0, 0, 0));
-    EXPECT_EQ(5.0f, BandSum(-3, 4, 0));
+    struct Case {
+        float x, y, z;
+        float sum;
+    } cases[] = {
+        {1, 2, 3, 3.7416575f},
+        {7, 8, 9, 13.928389f},
+        {4, 5, 6, 8.774964f},
+        {10, 11, 12, 19.104973f},
+        {0, 0, 0, 0.0f},
+        {-3, 4, 0, 5.0f},
+        {1.8590627f, 9.925434f, 8.599465f, 13.263527f},
+        {17.04076f, 3.56365f, 15.83619f, 23.534485f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.sum, BandSum(c.x, c.y, c.z)) << c.x << ", " << c.y << ", " << c.z;
 }
 
 TEST(Locator, DataOffsetThenPathWithoutTerminator)

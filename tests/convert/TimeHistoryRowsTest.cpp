@@ -1,10 +1,12 @@
 #include "convert/TimeHistoryRows.h"
-#include "ConvertTestSupport.h"
-#include "convert/AxisDescriptor.h"
 #include "convert/HostFileConversion.h"
 #include "convert/HostFileReader.h"
+#include "tests/support/MeterJson.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -14,13 +16,36 @@ const std::string kNoColumns = "\"rms_x\":0,\"peak_x\":0,\"vdv_x\":0,\"min_x\":0
                                "\"rms_z\":0,\"peak_z\":0,\"vdv_z\":0,\"min_z\":0,\"max_z\":0,"
                                "\"rms_sum\":0,\"peak_sum\":0,\"min_sum\":0,\"max_sum\":0";
 
+// Band values with the sums the host expects. Each sum pins the rounding:
+// rounding only the root, or summing in float, gives a different float.
+struct CBandValues {
+    const char* pszX;
+    const char* pszY;
+    const char* pszZ;
+    float fSum;
+};
+const CBandValues kBandValues[] = {
+    {"1.8590627", "9.925434", "8.599465", 13.263527f},
+    {"17.04076", "3.56365", "15.83619", 23.534485f},
+    {"12.50279", "13.17375", "5.256802", 18.90771f},
+    {"12.50613", "12.62818", "18.20846", 25.444494f},
+    {"6.543598", "14.82387", "3.733153", 16.628357f},
+};
+
+// The values of a band of a row: rms and peak differ, and so do neighbouring
+// bands and rows, so a sum in the wrong place shows.
+const CBandValues& BandValues(int row, int band, bool peak)
+{
+    return kBandValues[static_cast<size_t>(row + band + (peak ? 2 : 0)) % std::size(kBandValues)];
+}
+
 std::vector<float> Convert(const CORB600Json& record, uint32_t rowIndex = 0)
 {
     CRowLayout layout;
     CConversionError error;
     EXPECT_TRUE(layout.Build(record, error)) << DescribeConversionError(error);
     std::vector<float> out(layout.ValuesPerRow());
-    layout.ConvertRow(JsonElement(record.GetTimeHistory(), rowIndex), out.data());
+    layout.ConvertRow(record.GetRows().GetRow(rowIndex), out.data());
     return out;
 }
 
@@ -53,7 +78,8 @@ TEST(TimeHistoryRows, ColumnListKeepsTheImportedPositionsInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings("", c.columns));
+        auto record = MakeRecord(MeterJson("", c.columns));
+        ASSERT_NE(nullptr, record);
         CRowLayout layout;
         CConversionError error;
         ASSERT_TRUE(layout.Build(*record, error));
@@ -82,6 +108,13 @@ TEST(TimeHistoryRows, RowsAsTheHostGetsThem)
          0,
          {0, 0, // cells 1 and 2
           1, 7, 2, 8, 3, 9, 3.7416575f, 13.928389f, 4, 10, 5, 11, 6, 12, 8.774964f, 19.104973f}},
+        {"band sums of values whose rounding order shows",
+         "\"TAG_FULL_OCTAVE_54\":1",
+         "\"OBA1_1_Start\":1,\"OBA1_1_Count\":1",
+         "[[0,1.8590627,9.925434,8.599465,17.04076,3.56365,15.83619]]",
+         0,
+         {1.8590627f, 9.925434f, 8.599465f, 13.263527f, 17.04076f, 3.56365f, 15.83619f,
+          23.534485f}},
         {"values become the nearest float",
          "",
          "\"rms_x\":1,\"peak_x\":2,\"vdv_x\":3,\"min_x\":4",
@@ -105,7 +138,8 @@ TEST(TimeHistoryRows, RowsAsTheHostGetsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings(c.settings, c.columns, "", c.rows));
+        auto record = MakeRecord(MeterJson(c.settings, c.columns, "", c.rows));
+        ASSERT_NE(nullptr, record);
         EXPECT_EQ(c.expected, Convert(*record, c.row));
     }
 }
@@ -133,7 +167,8 @@ TEST(TimeHistoryRows, BandCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
+        auto record = MakeRecord(MeterJson("\"TAG_FULL_OCTAVE_54\":1", c.columns, "", c.rows));
+        ASSERT_NE(nullptr, record);
         CRowLayout layout;
         CConversionError error;
         EXPECT_EQ(c.accepted, layout.Build(*record, error));
@@ -148,30 +183,19 @@ TEST(TimeHistoryRows, BandCounts)
 // The whole file read back and compared with the meter file's values.
 TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
 {
-    const int rows = 50, n1 = 8, n3 = 23;
-    std::string columns;
-    const char* quantities[] = {"rms", "peak", "vdv", "min", "max"};
-    const char* axes[] = {"x", "y", "z", "sum"};
-    int position = 1;
-    for (const char* axis : axes)
-        for (const char* q : quantities)
-            if (std::string(q) != "vdv" || std::string(axis) != "sum")
-                columns += std::string(columns.empty() ? "" : ",") + "\"" + q + "_" + axis +
-                           "\":" + std::to_string(position++);
-    const int start1 = position, start3 = start1 + 6 * n1, cells = start3 + 6 * n3;
-    columns += ",\"OBA1_1_Start\":" + std::to_string(start1) + ",\"OBA1_1_Count\":8" +
-               ",\"OBA1_3_Start\":" + std::to_string(start3) + ",\"OBA1_3_Count\":23";
-    std::string data = "[";
-    for (int r = 0; r < rows; ++r) {
-        data += r ? ",[" : "[";
-        for (int c = 0; c < cells; ++c)
-            data += (c ? "," : "") + std::to_string(r * 0.01 + c * 0.37);
-        data += "]";
-    }
-    data += "]";
-    auto record =
-        MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1,\"TAG_THIRD_OCTAVE_55\":1", columns,
-                                "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000", data));
+    const int rows = 50, n1 = kRealisticFullBands, n3 = kRealisticThirdBands;
+    const int start1 = kRealisticFullStart, start3 = kRealisticThirdStart;
+    // The bands of both spectra follow each other from start1.
+    auto cellText = [&](int r, int c) -> std::string {
+        if (c < start1)
+            return std::to_string(r * 0.01 + c * 0.37);
+        const CBandValues& v = BandValues(r, (c - start1) / 6, (c - start1) % 6 >= 3);
+        const char* xyz[] = {v.pszX, v.pszY, v.pszZ};
+        return xyz[(c - start1) % 3];
+    };
+    auto record = MakeRecord(
+        RealisticMeterJson(rows, cellText, "\"SerialNum\":\"A1\",\"StartDateTime\":1700000000"));
+    ASSERT_NE(nullptr, record);
 
     struct Counter : IConvertProgress {
         void Start(uint32_t) override {}
@@ -197,12 +221,10 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
     EXPECT_EQ(1700000000, file.Value("TIME")->nValue);
     EXPECT_EQ(static_cast<float>(rows), file.Value("RTIM")->fValue);
 
-    const JsonValue& history = record->GetTimeHistory();
+    const CORB600Rows history = record->GetRows();
     for (int r = 0; r < rows; ++r) {
-        const JsonValue& meter = JsonElement(history, static_cast<uint32_t>(r));
-        auto cell = [&](int c) {
-            return static_cast<float>(JsonNumber(JsonElement(meter, static_cast<uint32_t>(c))));
-        };
+        const CORB600Row meter = history.GetRow(static_cast<uint32_t>(r));
+        auto cell = [&](int c) { return meter.GetCell(c); };
         const float* host = &file.arrRows[static_cast<size_t>(r) * width];
         for (int c = 0; c < 19; ++c)
             ASSERT_EQ(cell(c + 1), host[c]) << r << "/" << c;
@@ -214,9 +236,9 @@ TEST(HostFileConversion, ReadBackEqualsTheMeterValues)
                     int run = k < 3 ? k : k + 1;
                     ASSERT_EQ(cell(s.first + 6 * b + k), spectrum[run * n + b]) << r << "/" << b;
                 }
-                ASSERT_EQ(BandSum(cell(s.first + 6 * b), cell(s.first + 6 * b + 1),
-                                  cell(s.first + 6 * b + 2)),
-                          spectrum[3 * n + b]);
+                const int band = (s.first - start1) / 6 + b;
+                ASSERT_EQ(BandValues(r, band, false).fSum, spectrum[3 * n + b]) << r << "/" << b;
+                ASSERT_EQ(BandValues(r, band, true).fSum, spectrum[7 * n + b]) << r << "/" << b;
             }
             spectrum += 8 * n;
         }
@@ -228,9 +250,10 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
     std::string columns = kNoColumns;
     for (size_t at = columns.find(":0"); at != std::string::npos; at = columns.find(":0", at + 1))
         columns.replace(at, 2, ":1");
-    auto record = MakeRecord(WithSettings("\"TAG_FULL_OCTAVE_54\":1",
-                                          columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
-                                          "[" + Row(1, 48, 1) + "]"));
+    auto record = MakeRecord(MeterJson("\"TAG_FULL_OCTAVE_54\":1",
+                                       columns + ",\"OBA1_1_Start\":1,\"OBA1_1_Count\":8", "",
+                                       "[" + Row(1, 48, 1) + "]"));
+    ASSERT_NE(nullptr, record);
     CRowLayout layout;
     CConversionError error;
     ASSERT_TRUE(layout.Build(*record, error)) << DescribeConversionError(error);
@@ -244,8 +267,10 @@ TEST(TimeHistoryRows, NineteenColumnsAndEightBandsMake332Bytes)
 TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
 {
     // 23 bands of the 1/3 octave from cell 1: rows of 139 cells.
+    const std::string settings = "\"TAG_THIRD_OCTAVE_55\":1";
     const std::string columns = "\"OBA1_3_Start\":1,\"OBA1_3_Count\":23";
-    auto rows = [](int n, int shortFrom) {
+    // Spaces after the rows make the meter file fileSize bytes long.
+    auto rows = [&](int n, int shortFrom, size_t fileSize = 0) {
         std::string full = "[0";
         for (int c = 1; c < 139; ++c)
             full += ",0";
@@ -253,19 +278,28 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
         std::string text = "[";
         for (int r = 0; r < n; ++r)
             text += (r ? "," : "") + (r < shortFrom ? full : std::string("[0]"));
+        const size_t size = MeterJson(settings, columns, "", text + "]").size();
+        if (fileSize > size)
+            text += std::string(fileSize - size, ' ');
         return text + "]";
     };
+    // 100 rows of 184 values take 73600 bytes, four times 18400.
     struct Case {
         const char* name;
         std::string rows;
         bool accepted;
+        uint64_t bytes; // of the host file refused
     } cases[] = {
-        {"full rows of the shortest numbers", rows(200, 200), true},
-        {"one full row, the others short", rows(2000, 1), false},
+        {"full rows of the shortest numbers", rows(200, 200), true, 0},
+        {"one full row, the others short", rows(2000, 1), false, 18496u + 2000u * 23 * 8 * 4},
+        {"rows of exactly four times the meter file", rows(100, 60, 18400), true, 0},
+        {"rows of four times the meter file and four bytes", rows(100, 60, 18399), false,
+         18496u + 100u * 23 * 8 * 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = MakeRecord(WithSettings("\"TAG_THIRD_OCTAVE_55\":1", columns, "", c.rows));
+        auto record = MakeRecord(MeterJson(settings, columns, "", c.rows));
+        ASSERT_NE(nullptr, record);
         CMemorySink sink;
         uint32_t dataOffset = 0;
         CConversionError error;
@@ -275,7 +309,7 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
             EXPECT_LE(sink.m_arrBytes.size() - dataOffset, 4u * record->m_nFileSize);
         } else {
             EXPECT_EQ(CConversionError::Kind::TooLarge, error.kind);
-            EXPECT_EQ(18496u + 2000u * 23 * 8 * 4, error.nBytes);
+            EXPECT_EQ(c.bytes, error.nBytes);
             EXPECT_TRUE(sink.m_arrBytes.empty()); // refused before the first byte
         }
     }

@@ -59,6 +59,7 @@ TEST(CString, PathSearches)
         EXPECT_EQ(c.last, s.ReverseFind(c.ch));
     }
     EXPECT_EQ(3, CString("a.b.c").Find('.', 2));
+    EXPECT_EQ(3, CString("a.b.c").Find('.', 3)); // the start itself counts
     EXPECT_EQ(-1, CString("a.b.c").Find('.', 6));
     EXPECT_EQ(-1, CString("a.b.c").Find('.', -1));
 }
@@ -80,6 +81,7 @@ TEST(CString, SearchesStepOverDoubleByteCharacters)
         {"trail byte 'Z'", "\x83ZZ", 'Z', 2, 2, 1, 2},
         {"trail byte that is a lead byte too", "\x81\x81\\\\", '\\', 2, 3, 2, 3},
         {"lead byte at the end", "\\\x81", '\x81', 1, 1, 1, 1},
+        {"lead byte of a double-byte character", "\x81\\x", '\x81', -1, -1, 0, 0},
     };
     for (AfxLeadByteTest pfn : {IsShiftJisLead, AfxLeadByteTest(nullptr)}) {
         ScopedLeadByteTest lead(pfn);

@@ -2,6 +2,7 @@
 // does, and over the machine's own in a private temporary folder: the same
 // cases on both, then what only one of them can show.
 #include "meas/FolderScan.h"
+#include "tests/support/MeterJson.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,12 @@
 
 namespace {
 
-const char* const MEAS = R"({"TimeHistoryColumns":{}})";
-const char* const RAW_STORED =
-    R"({"MeasurementProperties":{"MeasProperties":{"TAG_STORE_RAW_53":1}},"TimeHistoryColumns":{}})";
-const char* const RAW_NOT_STORED =
-    R"({"MeasurementProperties":{"MeasProperties":{"TAG_STORE_RAW_53":0}},"TimeHistoryColumns":{}})";
+const std::string kMeas = MeterJson();
+const std::string kRawStored = MeterJson("\"TAG_STORE_RAW_53\":1");
+const std::string kRawNotStored = MeterJson("\"TAG_STORE_RAW_53\":0");
 
-// An in-memory folder tree with Windows paths; counts what the scan does.
+// An in-memory folder tree with Windows paths, matching the extension in any
+// letter case as Windows does; counts what the scan does.
 class CFakeFileSystem : public CZrFileSystem {
 public:
     struct File {
@@ -67,7 +67,7 @@ public:
         for (const std::string& path : m_order) {
             if (path.compare(0, folder.size(), folder) != 0 ||
                 path.find('\\', folder.size()) != std::string::npos || path.size() < 5 ||
-                path.compare(path.size() - 5, 5, ".orb6") != 0)
+                CString(path.substr(path.size() - 5)).CompareNoCase(".orb6") != 0)
                 continue;
             const File& f = m_files[path];
             CZrFindData fd;
@@ -398,24 +398,26 @@ const ScanCase kScanCases[] = {
     {"MixedFolder",
      {
          Folder("DATA"),
-         {"DATA\\c.orb6", MEAS},
+         {"DATA\\c.orb6", kMeas},
+         {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
          {"DATA\\bad.orb6", "{not json"},
          {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
          {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
          Folder("DATA\\folder.orb6"),
          {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
-         {"DATA\\notes.txt", MEAS},
-         {"DATA\\other.raw", MEAS},
+         {"DATA\\notes.txt", kMeas},
+         {"DATA\\other.raw", kMeas},
          Folder("DATA\\sub"),
-         {"DATA\\sub\\deeper.orb6", MEAS},
+         {"DATA\\sub\\deeper.orb6", kMeas},
      },
      "DATA",
      ZrListResult::Listed,
-     {"a.orb6 Accepted", ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
+     {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
+      ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
       ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
       "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"},
      {"Parse error", "Parse error"},
-     {"a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
+     {"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
      {},
      false,
      {}},
@@ -423,20 +425,20 @@ const ScanCase kScanCases[] = {
      {
          Folder("DATA"),
          Folder("raw"),
-         {"DATA\\beside.orb6", RAW_STORED},
+         {"DATA\\beside.orb6", kRawStored},
          {"DATA\\beside.raw", "xyz"},
-         {"DATA\\sibling.orb6", RAW_STORED},
+         {"DATA\\sibling.orb6", kRawStored},
          {"raw\\sibling.raw", "xyz"},
-         {"DATA\\both.orb6", RAW_STORED},
+         {"DATA\\both.orb6", kRawStored},
          {"DATA\\both.raw", "xyz"},
          {"raw\\both.raw", "xyz"},
-         {"DATA\\missing.orb6", RAW_STORED},
-         {"DATA\\A.B.orb6", RAW_STORED},
+         {"DATA\\missing.orb6", kRawStored},
+         {"DATA\\A.B.orb6", kRawStored},
          {"DATA\\A.raw", "xyz"},
-         {"DATA\\notstored.orb6", RAW_NOT_STORED},
+         {"DATA\\notstored.orb6", kRawNotStored},
          {"DATA\\notstored.raw", "xyz"},
-         {"DATA\\plain.orb6", MEAS},
-         {"DATA\\dirraw.orb6", RAW_STORED},
+         {"DATA\\plain.orb6", kMeas},
+         {"DATA\\dirraw.orb6", kRawStored},
          Folder("DATA\\dirraw.raw"),
      },
      "DATA",
@@ -474,8 +476,8 @@ const ScanCase kScanCases[] = {
     {"LockedFileIsSkippedSilently",
      {
          Folder("DATA"),
-         {"DATA\\locked.orb6", MEAS, 0, Kind::Locked},
-         {"DATA\\free.orb6", MEAS},
+         {"DATA\\locked.orb6", kMeas, 0, Kind::Locked},
+         {"DATA\\free.orb6", kMeas},
      },
      "DATA",
      ZrListResult::Listed,
@@ -486,7 +488,7 @@ const ScanCase kScanCases[] = {
      false,
      {}},
     {"EmptyFolder",
-     {Folder("EMPTY"), {"EMPTY\\notes.txt", MEAS}},
+     {Folder("EMPTY"), {"EMPTY\\notes.txt", kMeas}},
      "EMPTY",
      ZrListResult::NoMatch,
      {},
@@ -596,9 +598,9 @@ INSTANTIATE_TEST_SUITE_P(FolderScan, FolderScanOn,
 TEST(FolderScan, RecordsAndEntriesFollowTheListingOrder)
 {
     CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\z.orb6", MEAS);
+    fs.Add("D:\\DATA\\z.orb6", kMeas);
     fs.Add("D:\\DATA\\m.orb6", "[]");
-    fs.Add("D:\\DATA\\a.orb6", MEAS);
+    fs.Add("D:\\DATA\\a.orb6", kMeas);
     CORB600JsonArray records;
     CRecordingSink sink;
     CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
@@ -614,14 +616,14 @@ TEST(FolderScan, RecordsAndEntriesFollowTheListingOrder)
 // a text that does not fit; the scan goes on with the next file.
 TEST(FolderScan, DocumentWithoutMemoryIsSkipped)
 {
-    std::string big = "{\"TimeHistoryColumns\":{},\"TimeHistory\":[";
+    std::string rows = "[";
     for (int r = 0; r < 5000; ++r)
-        big += (r ? ",[" : "[") + std::to_string(r) + ",1,2,3,4,5,6,7]";
-    big += "]}";
+        rows += (r ? ",[" : "[") + std::to_string(r) + ",1,2,3,4,5,6,7]";
+    const std::string big = MeterJson("", "", "", rows + "]");
     CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\A.orb6", MEAS);
+    fs.Add("D:\\DATA\\A.orb6", kMeas);
     fs.Add("D:\\DATA\\B-big.orb6", big);
-    fs.Add("D:\\DATA\\C.orb6", MEAS);
+    fs.Add("D:\\DATA\\C.orb6", kMeas);
     SetJsonParseMemoryLimit(256 * 1024); // the big one needs about 5000 * 8 * 16 bytes
     CORB600JsonArray records;
     CRecordingSink sink;
@@ -638,7 +640,7 @@ TEST(FolderScan, ShortReadIsSkippedSilently)
 {
     CFakeFileSystem fs;
     CFakeFileSystem::File f;
-    f.text = MEAS;
+    f.text = kMeas;
     f.nLength = f.text.size() + 10; // shrank after its length was taken
     fs.Add("D:\\DATA\\shrunk.orb6", f);
     CORB600JsonArray records;
@@ -696,9 +698,9 @@ TEST(DiskFolder, Cp932FolderWithBackslashTrailByte)
     DiskTree tree;
     tree.Dir(FOLDER);
     tree.Dir("raw");
-    tree.File(std::string(FOLDER) + "\\M0001.orb6", RAW_STORED, 0);
+    tree.File(std::string(FOLDER) + "\\M0001.orb6", kRawStored, 0);
     tree.File(std::string(FOLDER) + "\\M0001.raw", "xyz", 0);
-    tree.File(std::string(FOLDER) + "\\M0002.orb6", RAW_STORED, 0);
+    tree.File(std::string(FOLDER) + "\\M0002.orb6", kRawStored, 0);
     tree.File("raw\\M0002.raw", "xyz", 0);
     CString strFolder = tree.Path(FOLDER);
     for (const CString& s : {strFolder, strFolder + "\\"}) {

@@ -1,32 +1,13 @@
 #include "meas/ORB600Json.h"
+#include "tests/support/MeterJson.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
 
 namespace {
-
-// A record parsed from text, with the buffer the scan would give it.
-std::unique_ptr<CORB600Json> Parsed(const std::string& text, bool* pbParsed = nullptr)
-{
-    auto record = std::make_unique<CORB600Json>();
-    std::unique_ptr<char[]> buf(new char[text.size() + 1]);
-    std::memcpy(buf.get(), text.data(), text.size());
-    record->SetText(std::move(buf), text.size());
-    bool bOk = record->Parse();
-    if (pbParsed)
-        *pbParsed = bOk;
-    return record;
-}
-
-std::string WithSettings(const std::string& settings)
-{
-    return R"({"MeasurementProperties":{"MeasProperties":{)" + settings +
-           R"(}},"TimeHistoryColumns":{}})";
-}
 
 TEST(ORB600Json, ParseFailures)
 {
@@ -49,7 +30,7 @@ TEST(ORB600Json, ParseFailures)
     };
     for (const Case& c : cases) {
         bool bParsed = true;
-        auto record = Parsed(c.text, &bParsed);
+        auto record = ParseRecord(c.text, &bParsed);
         EXPECT_FALSE(bParsed) << c.pszName;
         EXPECT_NE(record->GetParseError(), rapidjson::kParseErrorNone) << c.pszName;
         EXPECT_FALSE(record->IsMeasurement()) << c.pszName;
@@ -59,7 +40,7 @@ TEST(ORB600Json, ParseFailures)
 TEST(ORB600Json, ErrorOffsetPointsAtTheFault)
 {
     bool bParsed = true;
-    auto record = Parsed(R"({"TimeHistoryColumns":{}, x})", &bParsed);
+    auto record = ParseRecord(R"({"TimeHistoryColumns":{}, x})", &bParsed);
     ASSERT_FALSE(bParsed);
     EXPECT_EQ(record->GetParseError(), rapidjson::kParseErrorObjectMissName);
     EXPECT_EQ(record->GetErrorOffset(), 26u);
@@ -70,7 +51,7 @@ TEST(ORB600Json, ZeroByteEndsTheText)
     std::string text = R"({"Header":{"SerialNum":"S1"},"TimeHistoryColumns":{}})";
     text += std::string("\0{{{ not json", 13);
     bool bParsed = false;
-    auto record = Parsed(text, &bParsed);
+    auto record = ParseRecord(text, &bParsed);
     ASSERT_TRUE(bParsed);
     ASSERT_TRUE(record->IsMeasurement());
     record->Fill("z.orb6", static_cast<uint32_t>(text.size()));
@@ -80,15 +61,15 @@ TEST(ORB600Json, ZeroByteEndsTheText)
 TEST(ORB600Json, NestingUpToTheLimitParses)
 {
     // The root object is the first level.
-    unsigned n = ORB600_MAX_JSON_DEPTH - 1;
+    unsigned n = kORB600MaxJsonDepth - 1;
     std::string text =
         "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n, '[') + std::string(n, ']') + "}";
     bool bParsed = false;
-    Parsed(text, &bParsed);
+    ParseRecord(text, &bParsed);
     EXPECT_TRUE(bParsed);
     text = "{\"TimeHistoryColumns\":{},\"x\":" + std::string(n + 1, '[') + std::string(n + 1, ']') +
            "}";
-    Parsed(text, &bParsed);
+    ParseRecord(text, &bParsed);
     EXPECT_FALSE(bParsed);
 }
 
@@ -114,7 +95,7 @@ TEST(ORB600Json, Acceptance)
     };
     for (const Case& c : cases) {
         bool bParsed = false;
-        auto record = Parsed(c.pszText, &bParsed);
+        auto record = ParseRecord(c.pszText, &bParsed);
         ASSERT_TRUE(bParsed) << c.pszText;
         EXPECT_EQ(record->IsMeasurement(), c.bMeasurement) << c.pszText;
     }
@@ -145,22 +126,21 @@ TEST(ORB600Json, Fill)
         {"first of two serial numbers",
          R"({"Header":{"SerialNum":"first","SerialNum":"second"},"TimeHistoryColumns":{}})", 0,
          "first", "Vib", 0},
-        {"mode 7 clamps to WB", WithSettings(R"("TAG_OPERATING_MODE_20":7)"), 0, "", "WB", 0},
-        {"mode -1 clamps to Vib", WithSettings(R"("TAG_OPERATING_MODE_20":-1)"), 0, "", "Vib", 0},
-        {"mode 2", WithSettings(R"("TAG_OPERATING_MODE_20":2)"), 0, "", "WB", 0},
+        {"mode 7 clamps to WB", MeterJson(R"("TAG_OPERATING_MODE_20":7)"), 0, "", "WB", 0},
+        {"mode -1 clamps to Vib", MeterJson(R"("TAG_OPERATING_MODE_20":-1)"), 0, "", "Vib", 0},
+        {"mode 2", MeterJson(R"("TAG_OPERATING_MODE_20":2)"), 0, "", "WB", 0},
         {"header of another type", R"({"Header":[1,2],"TimeHistoryColumns":{}})", 0, "", "Vib", 0},
-        {"store raw 0", WithSettings(R"("TAG_STORE_RAW_53":0)"), 0, "", "Vib", 0},
-        {"store raw 2 means stored", WithSettings(R"("TAG_STORE_RAW_53":2)"), 0, "", "Vib", 1},
-        {"store raw -1 means stored", WithSettings(R"("TAG_STORE_RAW_53":-1)"), 0, "", "Vib", 1},
-        {"store raw as text is not stored", WithSettings(R"("TAG_STORE_RAW_53":"1")"), 0, "", "Vib",
+        {"store raw 0", MeterJson(R"("TAG_STORE_RAW_53":0)"), 0, "", "Vib", 0},
+        {"store raw 2 means stored", MeterJson(R"("TAG_STORE_RAW_53":2)"), 0, "", "Vib", 1},
+        {"store raw -1 means stored", MeterJson(R"("TAG_STORE_RAW_53":-1)"), 0, "", "Vib", 1},
+        {"store raw as text is not stored", MeterJson(R"("TAG_STORE_RAW_53":"1")"), 0, "", "Vib",
          0},
-        {"store raw as 1.0 is not stored", WithSettings(R"("TAG_STORE_RAW_53":1.0)"), 0, "", "Vib",
-         0},
+        {"store raw as 1.0 is not stored", MeterJson(R"("TAG_STORE_RAW_53":1.0)"), 0, "", "Vib", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         bool bParsed = false;
-        auto record = Parsed(c.text, &bParsed);
+        auto record = ParseRecord(c.text, &bParsed);
         ASSERT_TRUE(bParsed);
         record->Fill("M0001.orb6", 25);
         EXPECT_EQ(record->m_strFileName, "M0001.orb6");
@@ -178,8 +158,9 @@ TEST(ORB600Json, Fill)
 // default: never converted, never a failure.
 TEST(ORB600Json, ReadingKindsAndTypeMismatch)
 {
-    auto record = Parsed(R"({"i":-7,"big":5000000000,"u64":18446744073709551615,"d":2.5,"e":1e2,)"
-                         R"("s":"text","o":{},"a":[1,"x",3.5],"n":null,"t":true,"i1":1.0})");
+    auto record =
+        ParseRecord(R"({"i":-7,"big":5000000000,"u64":18446744073709551615,"d":2.5,"e":1e2,)"
+                    R"("s":"text","o":{},"a":[1,"x",3.5],"n":null,"t":true,"i1":1.0})");
     const JsonValue& doc = record->GetDocument();
     struct Case {
         const char* pszMember;
@@ -260,7 +241,7 @@ TEST(ORB600Json, OctaveFlagsAndDbReference)
         {R"("TAG_FULL_OCTAVE_54":true,"TAG_DB_REFERENCE_51":2)", false, false, 0.000001},
     };
     for (const Case& c : cases) {
-        auto record = Parsed(WithSettings(c.pszSettings));
+        auto record = ParseRecord(MeterJson(c.pszSettings));
         EXPECT_EQ(record->HasFullOctave(), c.bFull) << c.pszSettings;
         EXPECT_EQ(record->HasThirdOctave(), c.bThird) << c.pszSettings;
         EXPECT_EQ(record->GetDbReference(), c.dRef) << c.pszSettings;
@@ -278,13 +259,29 @@ TEST(ORB600Json, QuantityAxisNames)
     EXPECT_STREQ(g_ORB600QuantityAxisNames[18], "max_sum");
 }
 
+TEST(TagLabel, TextBetweenFirstAndLastUnderscore)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TAG_SUM_FACTOR_KX_34", "SUM_FACTOR_KX"},
+        {"TAG_GAIN_X_22", "GAIN_X"},
+        {"TAG_OPERATING_MODE_20", "OPERATING_MODE"},
+        {"NOUNDERSCORE", ""},
+        {"ONE_", ""},
+        {"A__B", ""},
+        {"_X_", "X"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, TagLabel(c.first)) << c.first;
+}
+
 TEST(ORB600Json, HeldMemoryCoversTextAndTree)
 {
-    std::string text = R"({"TimeHistoryColumns":{},"TimeHistory":[)";
+    std::string rows = "[";
     for (int r = 0; r < 200; ++r)
-        text += std::string(r ? "," : "") + "[1.5,2.5,3.5,4.5]";
-    text += "]}";
-    auto record = Parsed(text);
+        rows += std::string(r ? "," : "") + "[1.5,2.5,3.5,4.5]";
+    const std::string text = MeterJson("", "", "", rows + "]");
+    auto record = ParseRecord(text);
     EXPECT_EQ(JsonArraySize(record->GetTimeHistory()), 200u);
     EXPECT_GT(record->GetHeldBytes(), text.size() + 1);
     // Strings stay in the text: the pool holds tree nodes only.

@@ -53,8 +53,9 @@ TEST(ZrDateTime, PictureFiltersStepOverDoubleByteCharacters)
     EXPECT_EQ(FilterDatePicture("yyyy\x89\x64M\x8E\x67", isLead), "yyyy\x89\x64M");
     EXPECT_EQ(FilterDatePicture("dd\x89\x64\x89\x64", isLead), "dd");
     EXPECT_EQ(FilterTimePicture("H\x8E\x6D", isLead), "H");
-    // Without it the same bytes read as picture letters.
-    EXPECT_EQ(FilterTimePicture("H\x8E\x6D"), "H\x8E\x6D");
+    // Without one the same bytes read as picture letters; the default test
+    // would be the machine's, and 0x8E is a lead byte in some code pages.
+    EXPECT_EQ(FilterTimePicture("H\x8E\x6D", nullptr), "H\x8E\x6D");
 }
 
 // The process's time zone, set through TZ for a test and restored after it.
@@ -97,6 +98,8 @@ TEST_F(TimeZone, LocalFields)
         {"XST5", 1308200399, 2011, 6, 15, 1439, 59000},
         // Midnight UTC west of Greenwich is the previous day.
         {"XST5", 1293840000, 2010, 12, 31, 19 * 60, 0},
+        // The last moment is local time too, not the UTC fields.
+        {"XST5", 32535215999, 3000, 12, 31, 18 * 60 + 59, 59000},
         {"UTC0", 0, 1970, 1, 1, 0, 0},
         {"UTC0", 1300000000, 2011, 3, 13, 7 * 60 + 6, 40000},
         {"UTC0", 951825600, 2000, 2, 29, 12 * 60, 0},

@@ -4,6 +4,7 @@
 // sanitizers, which reserve more address space than any limit allows.
 
 #include "meas/FolderScan.h"
+#include "tests/support/MeterJson.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,14 @@
 
 namespace {
 
-const char kSmall[] = "{\"TimeHistoryColumns\":{\"rms_x\":1},\"TimeHistory\":[[0,1]]}";
-
 // About 6 MB of text per 1,000,000 rows; each row of eight numbers takes its
 // array and eight values, some 150 bytes of document.
 void WriteBig(const std::string& path, int rows)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << "{\"TimeHistoryColumns\":{\"rms_x\":1},\"TimeHistory\":[";
+    std::string data = "[";
     for (int r = 0; r < rows; ++r)
-        out << (r ? ",[0,1,2,3,4,5,6,7]" : "[0,1,2,3,4,5,6,7]");
-    out << "]}";
+        data += r ? ",[0,1,2,3,4,5,6,7]" : "[0,1,2,3,4,5,6,7]";
+    std::ofstream(path, std::ios::binary) << MeterJson("", "\"rms_x\":1", "", data + "]");
 }
 
 struct Sink : CORB600ScanSink {
@@ -53,7 +51,7 @@ int main()
     const std::string dir = folder;
     // Listing order is the file system's: the big one is told by its name.
     WriteBig(dir + "/big.orb6", 2000000); // ~38 MB of text, ~300 MB of document
-    std::ofstream(dir + "/small.orb6") << kSmall;
+    std::ofstream(dir + "/small.orb6") << MeterJson("", "\"rms_x\":1", "", "[[0,1]]");
 
     // Room for the text, not for its document.
     const rlim_t limit = 160ull << 20;

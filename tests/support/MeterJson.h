@@ -1,0 +1,48 @@
+// Meter files written by tests and benchmarks: small ones member by member,
+// realistic ones with every column and both spectra, and the records the
+// folder scan would make of them.
+#pragma once
+
+#include "meas/ORB600Json.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A measurement whose objects hold the given members: "MeasProperties"
+// inside "MeasurementProperties", "TimeHistoryColumns" and "Header"; strRows
+// is the "TimeHistory" array.
+std::string MeterJson(const std::string& strSettings = "", const std::string& strColumns = "",
+                      const std::string& strHeader = "", const std::string& strRows = "[]");
+
+// A "TimeHistory" array of nRows rows of nCells cells, each the JSON number
+// fnCell writes for it.
+std::string MeterRows(int nRows, int nCells,
+                      const std::function<std::string(int nRow, int nCell)>& fnCell);
+
+// The row layout of a realistic measurement: the nineteen quantity columns
+// in cells 1 to 19, then 8 bands of 1/1 octave, then 23 of 1/3 octave.
+constexpr int kRealisticFullStart = 20;
+constexpr int kRealisticFullBands = 8;
+constexpr int kRealisticThirdStart = kRealisticFullStart + 6 * kRealisticFullBands;
+constexpr int kRealisticThirdBands = 23;
+constexpr int kRealisticCells = kRealisticThirdStart + 6 * kRealisticThirdBands;
+// Values of one host row of it.
+constexpr int kRealisticValuesPerRow = 19 + 8 * (kRealisticFullBands + kRealisticThirdBands);
+
+// The "TimeHistoryColumns" members of that layout.
+std::string RealisticColumns();
+
+// A realistic measurement of nRows rows of kRealisticCells cells, each the
+// JSON number fnCell writes for it; both spectra are switched on besides
+// strSettings.
+std::string RealisticMeterJson(int nRows,
+                               const std::function<std::string(int nRow, int nCell)>& fnCell,
+                               const std::string& strHeader, const std::string& strSettings = "");
+
+// The record of a text as the scan makes it, parsed and filled; null when
+// the text does not parse or is no measurement.
+std::unique_ptr<CORB600Json> MakeRecord(const std::string& strJson,
+                                        const char* pszFileName = "meas.orb6");
+// The text parsed in place, nothing more; *pbParsed tells whether it parsed.
+std::unique_ptr<CORB600Json> ParseRecord(const std::string& strText, bool* pbParsed = nullptr);
