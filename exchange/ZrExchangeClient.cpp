@@ -1,5 +1,7 @@
 #include "ZrExchangeClient.h"
 
+#include "framework/FixedText.h"
+
 #include <cstring>
 
 CZrExchangeClient::~CZrExchangeClient()
@@ -41,12 +43,7 @@ ZrExchangeStatus CZrExchangeClient::Attach(const char* pszSlotName, const char* 
         CSlotAccess access(*this);
         ExchangeSlot& slot = m_pSlots[m_nSlot];
         slot.nClientTag = nClientTag;
-        if (pszClientName) {
-            std::strncpy(slot.szClientName, pszClientName, sizeof(slot.szClientName) - 1);
-            slot.szClientName[sizeof(slot.szClientName) - 1] = '\0';
-        } else {
-            slot.szClientName[0] = '\0';
-        }
+        CopyFixedText(slot.szClientName, pszClientName ? pszClientName : "");
         m_hServerWnd = static_cast<HWND>(ULongToHandle(slot.hHostWnd));
     }
 

@@ -118,7 +118,7 @@ ORB600ImportResult CMeasurementHandOver::Plan()
 ORB600ImportResult CMeasurementHandOver::Write(IConvertProgress* progress)
 {
     if (progress)
-        progress->Start(JsonArraySize(m_record.GetTimeHistory()));
+        progress->Start(m_record.GetRowCount());
     if (!m_file.Create(ORB600_CLIENT_NAME)) {
         m_client.ShowMessage(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
         return ORB600ImportResult::NotHandedOver;
@@ -168,8 +168,7 @@ ORB600ImportResult CMeasurementHandOver::TransferRaw()
 {
     if (m_strRawPath.IsEmpty())
         return ORB600ImportResult::Imported;
-    const ORB600RawTransfer raw = TransferRawSignal(
-        m_strRawPath, m_client, JsonInt64(JsonMember(m_record.GetHeader(), "StartDateTime")));
+    const ORB600RawTransfer raw = TransferRawSignal(m_strRawPath, m_client, m_record.m_nStartTime);
     if (raw == ORB600RawTransfer::Done)
         return ORB600ImportResult::Imported;
     m_client.SendHostCommand(HOSTCMD_ABORT);

@@ -1,16 +1,6 @@
 #include "HostArea.h"
 
-#include <cstring>
-
-namespace {
-
-void CopyField(char* pField, size_t nSize, const char* pszText)
-{
-    std::memset(pField, 0, nSize);
-    std::strncpy(pField, pszText, nSize - 1);
-}
-
-} // namespace
+#include "framework/FixedText.h"
 
 void CQaxHostArea::OfferSlot(int nSlot, const char* pszName, const char* pszDescription,
                              HWND hHostWnd)
@@ -22,9 +12,9 @@ void CQaxHostArea::OfferSlot(int nSlot, const char* pszName, const char* pszDesc
     slot.nInUse = 1;
     slot.hHostWnd = HandleToULong(hHostWnd);
     slot.nClientTag = 0;
-    CopyField(slot.szSlotName, sizeof(slot.szSlotName), pszName);
-    CopyField(slot.szDescription, sizeof(slot.szDescription), pszDescription);
-    CopyField(slot.szClientName, sizeof(slot.szClientName), "");
+    CopyFixedText(slot.szSlotName, pszName);
+    CopyFixedText(slot.szDescription, pszDescription);
+    CopyFixedText(slot.szClientName, "");
 }
 
 CQaxHostArea::CClientInfo CQaxHostArea::ReadClient(int nSlot)

@@ -13,8 +13,6 @@ enum class ORB600Column {
     RawState,
 };
 constexpr int kORB600ColumnCount = 6;
-// The former name, for callers that still count with it.
-constexpr int ORB600_COLUMN_COUNT = kORB600ColumnCount;
 
 CString RecordCellText(const CORB600Json& record, ORB600Column column);
 // For callers that number the columns (0 to kORB600ColumnCount - 1): empty

@@ -55,8 +55,7 @@ int WriteConverted(const CORB600Json& record, const char* pszMeas, const char* p
                      DescribeConversionError(error).c_str());
         return 1;
     }
-    std::printf("%s: %u rows, data at offset %u\n", pszOut, JsonArraySize(record.GetTimeHistory()),
-                dataOffset);
+    std::printf("%s: %u rows, data at offset %u\n", pszOut, record.GetRowCount(), dataOffset);
     return 0;
 }
 

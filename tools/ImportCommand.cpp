@@ -4,9 +4,9 @@
 #include "Commands.h"
 #include "InspectFolder.h"
 #include "convert/HostFileConversion.h"
-#include "handover/ORB600Client.h"
 #include "framework/WinApp.h"
 #include "handover/ImportRun.h"
+#include "handover/ORB600Client.h"
 
 #include <cstdio>
 #include <cstdlib>

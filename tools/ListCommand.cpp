@@ -16,7 +16,7 @@ int List(int argc, char** argv)
         return 1;
     for (const std::unique_ptr<CORB600Json>& record : records) {
         std::printf("record");
-        for (int i = 0; i < ORB600_COLUMN_COUNT; ++i)
+        for (int i = 0; i < kORB600ColumnCount; ++i)
             std::printf("\t%s", Escaped(RecordCellText(*record, i)).c_str());
         std::printf("\n");
     }

@@ -8,7 +8,7 @@
 namespace {
 
 // Share of each column in the width beside a vertical scroll bar, in percent.
-const int kColumnPercent[ORB600_LIST_COLUMNS] = {45, 20, 10, 10, 7, 8};
+const int kColumnPercent[kORB600ColumnCount] = {45, 20, 10, 10, 7, 8};
 
 const int kScanProgressRange = 25;
 
@@ -63,15 +63,15 @@ int CORB600FileListCtrl::ColumnWidth(int nColumn) const
 
 void CORB600FileListCtrl::InitColumns()
 {
-    for (int i = 0; i < ORB600_LIST_COLUMNS; ++i) {
+    for (int i = 0; i < kORB600ColumnCount; ++i) {
         InsertColumn(i, AfxLoadString(IDS_COL_NAME + i), LVCFMT_LEFT, ColumnWidth(i), i);
     }
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
 
     m_nSortColumn = ProfileReadInt(m_pszSection, "SortColumn", m_nSortColumn);
     m_bSortAscending = ProfileReadInt(m_pszSection, "SortOrder", m_bSortAscending) != 0;
-    if (m_nSortColumn > ORB600_LIST_COLUMNS - 1)
-        m_nSortColumn = ORB600_LIST_COLUMNS - 1;
+    if (m_nSortColumn > kORB600ColumnCount - 1)
+        m_nSortColumn = kORB600ColumnCount - 1;
     // A negative column from a hand-edited profile sorts by name.
     if (m_nSortColumn < 0)
         m_nSortColumn = 0;
@@ -122,20 +122,20 @@ int CORB600FileListCtrl::CompareRecords(int nA, int nB) const
     if (!pA || !pB)
         return CompareValues(pA != nullptr, pB != nullptr);
     int n;
-    switch (m_nSortColumn) {
-    case 1:
+    switch (static_cast<ORB600Column>(m_nSortColumn)) {
+    case ORB600Column::StartTime:
         n = CompareValues(pA->m_nStartTime, pB->m_nStartTime);
         break;
-    case 2:
+    case ORB600Column::SerialNum:
         n = pA->m_strSerialNum.CompareNoCase(pB->m_strSerialNum);
         break;
-    case 3:
+    case ORB600Column::FileSize:
         n = CompareValues(pA->m_nFileSize, pB->m_nFileSize);
         break;
-    case 4:
+    case ORB600Column::Mode:
         n = pA->m_strMode.CompareNoCase(pB->m_strMode);
         break;
-    default:
+    default: // the name, also for the raw state
         n = pA->m_strFileName.CompareNoCase(pB->m_strFileName);
         break;
     }
@@ -255,7 +255,7 @@ BOOL CORB600FileListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRE
 
 void CORB600FileListCtrl::OnSize()
 {
-    for (int i = 0; i < ORB600_LIST_COLUMNS; ++i)
+    for (int i = 0; i < kORB600ColumnCount; ++i)
         SetColumnWidth(i, static_cast<short>(ColumnWidth(i)));
 }
 

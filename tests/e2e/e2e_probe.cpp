@@ -16,6 +16,7 @@
 //
 // Exit code 0 on an answer, 2 when the dialog or the row is not there.
 
+#include "meas/ORB600Cells.h"
 #include "tests/support/ToolProcess.h"
 
 #include <windows.h>
@@ -36,7 +37,7 @@ const int kFolderId = 1109;
 const int kListId = 1108;
 const int kProgressId = 1095;
 const int kButtonIds[] = {1002, 1111}; // Import selected, Import Raw
-const int kColumns = 6;
+const int kColumns = kORB600ColumnCount;
 
 BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
 {

@@ -7,13 +7,13 @@
 #include "handover/HandOverNames.h"
 #include "handover/TempFiles.h"
 #include "tests/support/ExchangeSite.h"
+#include "tests/support/MeterJson.h"
 #include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -36,25 +36,6 @@ Measurement Meas(const char* name, int rows = 3, const std::string& raw = "", bo
                  int bands = 2)
 {
     return {name, rows, raw, storeRaw, bands};
-}
-
-// A small meter file: two time-history columns and a 1/1-octave spectrum.
-std::string MeterJson(const Measurement& m)
-{
-    std::ostringstream j;
-    j << "{\"Header\":{\"SerialNum\":\"S1\",\"StartDateTime\":1700000000},"
-      << "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
-      << "\"TAG_STORE_RAW_53\":" << (m.storeRaw ? 1 : 0) << "}},"
-      << "\"TimeHistoryColumns\":{\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":3,\"OBA1_1_Count\":"
-      << m.bands << "},\"TimeHistory\":[";
-    for (int r = 0; r < m.rows; ++r) {
-        j << (r ? ",[" : "[") << r;
-        for (int c = 1; c < 3 + 6 * 2; ++c)
-            j << "," << (r + c * 0.5);
-        j << "]";
-    }
-    j << "]}";
-    return j.str();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -130,7 +111,8 @@ protected:
         m_meter = m_site->Folder() + "meter\\";
         ::CreateDirectoryA(m_meter.c_str(), nullptr);
         for (const Measurement& m : meas) {
-            WriteFile(m_meter + m.name + ".orb6", MeterJson(m));
+            WriteFile(m_meter + m.name + ".orb6",
+                      SmallOctaveMeterJson(m.rows, m.bands, 3 + 6 * 2, m.storeRaw));
             if (m.storeRaw)
                 WriteFile(m_meter + m.name + ".raw", m.raw);
         }

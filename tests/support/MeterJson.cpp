@@ -1,6 +1,7 @@
 #include "MeterJson.h"
 
 #include <cstring>
+#include <sstream>
 
 std::string MeterJson(const std::string& strSettings, const std::string& strColumns,
                       const std::string& strHeader, const std::string& strRows)
@@ -47,6 +48,20 @@ std::string RealisticMeterJson(int nRows,
         settings += "," + strSettings;
     return MeterJson(settings, RealisticColumns(), strHeader,
                      MeterRows(nRows, kRealisticCells, fnCell));
+}
+
+std::string SmallOctaveMeterJson(int nRows, int nBands, int nCells, bool bStoreRaw)
+{
+    const std::string settings =
+        std::string("\"TAG_FULL_OCTAVE_54\":1,\"TAG_STORE_RAW_53\":") + (bStoreRaw ? "1" : "0");
+    const std::string columns =
+        "\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":3,\"OBA1_1_Count\":" + std::to_string(nBands);
+    const std::string rows = MeterRows(nRows, nCells, [](int nRow, int nCell) {
+        std::ostringstream cell;
+        cell << (nCell == 0 ? nRow : nRow + nCell * 0.5);
+        return cell.str();
+    });
+    return MeterJson(settings, columns, "\"SerialNum\":\"S1\",\"StartDateTime\":1700000000", rows);
 }
 
 std::unique_ptr<CORB600Json> ParseRecord(const std::string& strText, bool* pbParsed)

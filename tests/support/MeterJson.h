@@ -30,7 +30,12 @@ constexpr int kRealisticCells = kRealisticThirdStart + 6 * kRealisticThirdBands;
 // Values of one host row of it.
 constexpr int kRealisticValuesPerRow = 19 + 8 * (kRealisticFullBands + kRealisticThirdBands);
 
-// The "TimeHistoryColumns" members of that layout.
+// A small measurement with a 1/1-octave spectrum of nBands bands: rms_x in
+// cell 1, peak_x in cell 2, the bands from cell 3 on, six cells a band. Row r
+// has nCells cells, cell c holding r + c / 2 (cell 0: r).
+std::string SmallOctaveMeterJson(int nRows, int nBands, int nCells, bool bStoreRaw);
+
+// The "TimeHistoryColumns" members of the realistic layout.
 std::string RealisticColumns();
 
 // A realistic measurement of nRows rows of kRealisticCells cells, each the

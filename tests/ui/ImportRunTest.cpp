@@ -9,6 +9,7 @@
 #include "meas/FolderScan.h"
 #include "meas/ZrFileSystem.h"
 #include "resource.h"
+#include "tests/support/MeterJson.h"
 
 #include <atomic>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <sstream>
 
 namespace {
 
@@ -26,22 +26,7 @@ const char kSection[] = "ORB600Import";
 // spectrum of the given band count.
 void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw, int bands = 1)
 {
-    std::ostringstream j;
-    j << "{\"Header\":{\"SerialNum\":\"S1\",\"StartDateTime\":1700000000},"
-      << "\"MeasurementProperties\":{\"MeasProperties\":{\"TAG_FULL_OCTAVE_54\":1,"
-      << "\"TAG_STORE_RAW_53\":" << (storeRaw ? 1 : 0) << "}},"
-      << "\"TimeHistoryColumns\":{\"rms_x\":1,\"peak_x\":2,\"OBA1_1_Start\":3,"
-      << "\"OBA1_1_Count\":" << bands << "},"
-      << "\"TimeHistory\":[";
-    // A band takes six cells: rms and peak of three axes.
-    for (int r = 0; r < 2; ++r) {
-        j << (r ? ",[" : "[") << r;
-        for (int c = 1; c < 3 + 6; ++c)
-            j << "," << (r + c * 0.5);
-        j << "]";
-    }
-    j << "]}";
-    WriteFile(folder + name, j.str());
+    WriteFile(folder + name, SmallOctaveMeterJson(2, bands, 3 + 6, storeRaw));
 }
 
 // The stand-in host in this program's folder, whose exchange area the dialog

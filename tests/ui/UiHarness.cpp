@@ -2,6 +2,7 @@
 
 #include "resource.h"
 #include "settings/ZrProfile.h"
+#include "tests/support/MeterJson.h"
 
 #include <cstdio>
 #include <fstream>
@@ -34,14 +35,12 @@ void WriteFile(const std::string& path, const std::string& text)
 
 void WriteMeas(const std::string& folder, const MeterFile& meas)
 {
-    char text[512];
-    std::snprintf(text, sizeof(text),
-                  "{\"Header\":{\"StartDateTime\":%lld,\"SerialNum\":\"%s\"},"
-                  "\"MeasurementProperties\":{\"MeasProperties\":"
-                  "{\"TAG_OPERATING_MODE_20\":%d,\"TAG_STORE_RAW_53\":%d}},"
-                  "\"TimeHistoryColumns\":{}}",
-                  meas.startTime, meas.serial, meas.mode, meas.storeRaw);
-    WriteFile(folder + meas.name, text + std::string(static_cast<size_t>(meas.padding), ' '));
+    const std::string header = "\"StartDateTime\":" + std::to_string(meas.startTime) +
+                               ",\"SerialNum\":\"" + meas.serial + "\"";
+    const std::string settings = "\"TAG_OPERATING_MODE_20\":" + std::to_string(meas.mode) +
+                                 ",\"TAG_STORE_RAW_53\":" + std::to_string(meas.storeRaw);
+    WriteFile(folder + meas.name, MeterJson(settings, "", header) +
+                                      std::string(static_cast<size_t>(meas.padding), ' '));
 }
 
 void UiTest::SetUp()
