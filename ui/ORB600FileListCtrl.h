@@ -11,7 +11,6 @@
 // Sent to the parent after every change of check marks (wParam 1).
 constexpr UINT UWM_CHECKS_CHANGED = WM_USER + 11;
 
-
 class CORB600FileListCtrl : public CListCtrl {
 public:
     CORB600FileListCtrl() = default;
