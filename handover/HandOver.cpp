@@ -119,7 +119,7 @@ ORB600ImportResult CMeasurementHandOver::Write(IConvertProgress* progress)
 {
     if (progress)
         progress->Start(m_record.GetRowCount());
-    if (!m_file.Create(ORB600_CLIENT_NAME)) {
+    if (!m_file.Create(kORB600ClientName)) {
         m_client.ShowMessage(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
         return ORB600ImportResult::NotHandedOver;
     }
@@ -140,7 +140,7 @@ ORB600ImportResult CMeasurementHandOver::Write(IConvertProgress* progress)
 
 ORB600ImportResult CMeasurementHandOver::Map()
 {
-    if (m_file.Map(ORB600_CLIENT_NAME))
+    if (m_file.Map(kORB600ClientName))
         return ORB600ImportResult::Imported;
     m_client.ShowMessage(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
     return ORB600ImportResult::NotHandedOver;

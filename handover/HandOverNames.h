@@ -3,10 +3,10 @@
 #pragma once
 
 // Slot name of the tool and base of every name below.
-constexpr char ORB600_CLIENT_NAME[] = "QAORB600";
+constexpr char kORB600ClientName[] = "QAORB600";
 // In the temporary folder, after the base name:
-constexpr char ORB600_HOST_FILE_SUFFIX[] = ".$$$";  // the host measurement file
-constexpr char ORB600_LOCATOR_SUFFIX[] = "FNM.$$$"; // where the host file and its rows are
-constexpr char ORB600_SIGNAL_SUFFIX[] = "WAV.$$$";  // one axis of the raw signal
+constexpr char kORB600HostFileSuffix[] = ".$$$";   // the host measurement file
+constexpr char kORB600LocatorSuffix[] = "FNM.$$$"; // where the host file and its rows are
+constexpr char kORB600SignalSuffix[] = "WAV.$$$";  // one axis of the raw signal
 // The named mapping of the host measurement file.
-constexpr char ORB600_MAPPING_SUFFIX[] = "MAP";
+constexpr char kORB600MappingSuffix[] = "MAP";

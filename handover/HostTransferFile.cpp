@@ -16,7 +16,7 @@ bool CHostTransferFile::Create(const char* pszBaseName)
 
 void* CHostTransferFile::Map(const char* pszBaseName)
 {
-    CString name = CString(pszBaseName) + ORB600_MAPPING_SUFFIX;
+    CString name = CString(pszBaseName) + kORB600MappingSuffix;
     // Not every system clears the error of an earlier call on success.
     ::SetLastError(ERROR_SUCCESS);
     m_hMapping = ::CreateFileMappingA(m_file.Handle(), nullptr, PAGE_READWRITE, 0, 0, name);
@@ -46,12 +46,12 @@ void CHostTransferFile::Close()
 
 CString CHostTransferFile::Path() const
 {
-    return AfxGetTempFolder() + m_strBaseName + ORB600_HOST_FILE_SUFFIX;
+    return AfxGetTempFolder() + m_strBaseName + kORB600HostFileSuffix;
 }
 
 bool WriteLocatorFile(uint32_t nDataOffset, const CString& strHostFilePath, CString& strPath)
 {
-    strPath = HandOverPath(ORB600_LOCATOR_SUFFIX);
+    strPath = HandOverPath(kORB600LocatorSuffix);
     CHandOverFile file;
     if (!file.Create(strPath, 0))
         return false;

@@ -31,7 +31,7 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
     const CString exeName = AfxGetModuleBaseName();
     ZrExchangeStatus status = ZrExchangeStatus::NoHost;
     if (client.Open(exeName) && client.MapView())
-        status = client.Attach(ORB600_CLIENT_NAME, exeName, HandleToULong(request.hClientWnd));
+        status = client.Attach(kORB600ClientName, exeName, HandleToULong(request.hClientWnd));
     if (status != ZrExchangeStatus::Ok) {
         client.ReportError(status);
         return status;

@@ -47,7 +47,7 @@ ORB600RawTransfer SplitIntoStaging(CHandOverFile& raw, uint64_t nRawSize, int64_
 // file goes, announced or not.
 bool AnnounceAxes(bool bSplit, const CString (&arrStaging)[kAxes], CZrExchangeClient& client)
 {
-    const CString handOver = HandOverPath(ORB600_SIGNAL_SUFFIX);
+    const CString handOver = HandOverPath(kORB600SignalSuffix);
     bool ok = bSplit;
     for (const CString& staging : arrStaging) {
         if (ok) {

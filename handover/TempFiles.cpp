@@ -24,7 +24,7 @@ void SetHandOverFault(HandOverFault fault)
 
 CString HandOverPath(const char* pszSuffix)
 {
-    return AfxGetTempFolder() + ORB600_CLIENT_NAME + pszSuffix;
+    return AfxGetTempFolder() + kORB600ClientName + pszSuffix;
 }
 
 CString MakeUniqueTempName(const char* pszExtension, const char* pszPrefix)

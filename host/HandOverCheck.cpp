@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kBaseName = ORB600_CLIENT_NAME;
+const char* const kBaseName = kORB600ClientName;
 
 // A read-only view of the tool's named mapping, closed with the object.
 class CMappedView {
@@ -99,9 +99,9 @@ std::string CheckHostFile(const std::vector<uint8_t>& arrLocator, const std::str
     if (locatorPath != strHostPath)
         return "locator names " + locatorPath + ", expected " + strHostPath;
 
-    CMappedView view(std::string(kBaseName) + ORB600_MAPPING_SUFFIX);
+    CMappedView view(std::string(kBaseName) + kORB600MappingSuffix);
     if (!view.IsOpen())
-        return "no mapping " + std::string(kBaseName) + ORB600_MAPPING_SUFFIX;
+        return "no mapping " + std::string(kBaseName) + kORB600MappingSuffix;
     if (!view.Get())
         return "the mapping has no view";
     MEMORY_BASIC_INFORMATION info = {};
@@ -176,11 +176,11 @@ std::string CHandOverCheck::OnFileFirst(int nSlot)
     state.nNumber = ++m_nLastNumber;
 
     const std::string temp = TempFolder();
-    const std::string hostPath = temp + kBaseName + ORB600_HOST_FILE_SUFFIX;
+    const std::string hostPath = temp + kBaseName + kORB600HostFileSuffix;
     std::vector<uint8_t> locator;
     {
         CFile f;
-        if (!f.OpenRead((temp + kBaseName + ORB600_LOCATOR_SUFFIX).c_str(), FILE_SHARE_READ))
+        if (!f.OpenRead((temp + kBaseName + kORB600LocatorSuffix).c_str(), FILE_SHARE_READ))
             return "file bad: no locator";
         if (!ReadWhole(f, locator))
             return "file bad: locator unreadable";
@@ -221,7 +221,7 @@ std::string CHandOverCheck::OnRawAxis(int nSlot)
     const std::string axisName = axis < 3 ? std::string(1, "XYZ"[axis]) : std::to_string(axis + 1);
 
     CFile f;
-    if (!f.OpenRead((TempFolder() + kBaseName + ORB600_SIGNAL_SUFFIX).c_str(), FILE_SHARE_READ)) {
+    if (!f.OpenRead((TempFolder() + kBaseName + kORB600SignalSuffix).c_str(), FILE_SHARE_READ)) {
         DWORD e = ::GetLastError();
         if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
             return "signal bad: missing";

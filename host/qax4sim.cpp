@@ -255,14 +255,8 @@ HANDLE StartTool(HWND hWnd, const COptions& options, std::string& strCommandLine
     return pi.hProcess;
 }
 
-} // namespace
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+HWND CreateMainWindow(HINSTANCE hInstance)
 {
-    g_options = ReadOptions(__argc, __argv);
-    const COptions& opt = g_options;
-    g_handOver.SetSaveFolder(opt.strSaveFolder);
-
     WNDCLASSA wc = {};
     wc.lpfnWndProc = MainWndProc;
     wc.hInstance = hInstance;
@@ -271,22 +265,17 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     wc.lpszClassName = kClassName;
     if (!::RegisterClassA(&wc))
-        return 1;
-    HWND hWnd =
-        ::CreateWindowA(kClassName, "QAX4 (stand-in host)", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 900, 600, nullptr, nullptr, hInstance, nullptr);
-    if (!hWnd)
-        return 1;
-    g_hMainWnd = hWnd;
-    // The area is ready before the window shows: a visible window tells
-    // whoever waits for this host that clients may attach.
-    bool areaReady = OfferSlots(hInstance, hWnd);
-    ::ShowWindow(hWnd, nCmdShow);
-    ::UpdateWindow(hWnd);
+        return nullptr;
+    return ::CreateWindowA(kClassName, "QAX4 (stand-in host)", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, 900, 600, nullptr, nullptr, hInstance, nullptr);
+}
 
+// Starts the tool unless told otherwise; the status line says how it went.
+HANDLE StartToolAndTell(HWND hWnd, bool bAreaReady, const COptions& opt)
+{
     std::string commandLine;
     HANDLE hTool = nullptr;
-    if (!areaReady) {
+    if (!bAreaReady) {
         SetStatus(hWnd, "The exchange area could not be created.");
     } else if (!opt.bStartTool) {
         SetStatus(hWnd, "Waiting for clients of exchange area " +
@@ -297,9 +286,14 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     } else {
         SetStatus(hWnd, "Import tool running, started with: " + commandLine);
     }
+    return hTool;
+}
 
-    // The tool's modal dialog disables this window and sends it messages:
-    // keep dispatching while waiting for the tool to end.
+// The tool's modal dialog disables the window and sends it messages: they
+// are dispatched while the tool runs. The exit code is the tool's when the
+// host ends with it.
+int RunUntilQuit(HWND hWnd, HANDLE hTool, const COptions& opt)
+{
     DWORD toolExit = 0;
     for (;;) {
         DWORD n = hTool ? 1 : 0;
@@ -327,4 +321,24 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
             ::DispatchMessageA(&msg);
         }
     }
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+{
+    g_options = ReadOptions(__argc, __argv);
+    g_handOver.SetSaveFolder(g_options.strSaveFolder);
+
+    HWND hWnd = CreateMainWindow(hInstance);
+    if (!hWnd)
+        return 1;
+    g_hMainWnd = hWnd;
+    // The area is ready before the window shows: a visible window tells
+    // whoever waits for this host that clients may attach.
+    const bool bAreaReady = OfferSlots(hInstance, hWnd);
+    ::ShowWindow(hWnd, nCmdShow);
+    ::UpdateWindow(hWnd);
+    HANDLE hTool = StartToolAndTell(hWnd, bAreaReady, g_options);
+    return RunUntilQuit(hWnd, hTool, g_options);
 }

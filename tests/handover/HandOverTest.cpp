@@ -308,7 +308,7 @@ TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
     // Another object under the mapping's name.
     StartSite("", {Meas("M1")});
     HANDLE hSquatter = ::CreateMutexA(
-        nullptr, FALSE, (std::string(ORB600_CLIENT_NAME) + ORB600_MAPPING_SUFFIX).c_str());
+        nullptr, FALSE, (std::string(kORB600ClientName) + kORB600MappingSuffix).c_str());
     ASSERT_NE(nullptr, hSquatter);
     EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
     ::CloseHandle(hSquatter);

@@ -83,7 +83,7 @@ std::vector<std::string> HandOverLeftovers()
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
     std::vector<std::string> left;
-    for (std::string pattern : {std::string(ORB600_CLIENT_NAME) + "*", std::string("~*tmp")}) {
+    for (std::string pattern : {std::string(kORB600ClientName) + "*", std::string("~*tmp")}) {
         WIN32_FIND_DATAA fd;
         HANDLE h = ::FindFirstFileA((std::string(temp) + pattern).c_str(), &fd);
         if (h == INVALID_HANDLE_VALUE)
