@@ -18,6 +18,8 @@ prepare_prefix
 status=0
 say "formatting (clang-format, .clang-format)"
 (cd "$ROOT" && git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror) || status=1
+say "dependencies between folders (CONTRIBUTING.md)"
+python3 "$ROOT/scripts/check_layers.py" || status=1
 say "native tests"
 (cd "$BUILD/native" && ctest --output-on-failure -j "$(nproc)") || status=1
 say "Windows x86_64 tests under wine64 (display $DISPLAY)"
