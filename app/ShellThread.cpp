@@ -1,6 +1,7 @@
 #include "ShellThread.h"
 
 #include "exchange/ZrExchangeClient.h"
+#include "framework/FixedText.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 #include "res/resource.h"
@@ -74,7 +75,7 @@ CZrBrowseForFolder::CZrBrowseForFolder(HWND hOwnerWnd, const char* pszTitle)
 
 BOOL CZrBrowseForFolder::Browse(const char* pszInitialFolder)
 {
-    ::lstrcpynA(m_szPath, pszInitialFolder ? pszInitialFolder : "", MAX_PATH);
+    CopyFixedText(m_szPath, pszInitialFolder ? pszInitialFolder : "");
     m_strInitialFolder = pszInitialFolder;
 
     PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderA(&m_bi);
