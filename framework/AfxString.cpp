@@ -21,12 +21,28 @@ int CharSize(const char* p, AfxLeadByteTest pfnIsLead)
     return pfnIsLead(static_cast<unsigned char>(p[0])) ? 2 : 1;
 }
 
-unsigned char FoldAscii(unsigned char ch)
+std::atomic<AfxCaseFold>& CaseFold()
+{
+    static std::atomic<AfxCaseFold> s_pfnFold{AfxPlatformCaseFold()};
+    return s_pfnFold;
+}
+
+} // namespace
+
+unsigned char AfxFoldAscii(unsigned char ch)
 {
     return ch >= 'A' && ch <= 'Z' ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
 }
 
-} // namespace
+AfxCaseFold AfxGetCaseFold()
+{
+    return CaseFold().load();
+}
+
+AfxCaseFold AfxSetCaseFold(AfxCaseFold pfn)
+{
+    return CaseFold().exchange(pfn);
+}
 
 AfxLeadByteTest AfxGetLeadByteTest()
 {
@@ -46,6 +62,7 @@ int CString::Compare(const char* psz) const
 int CString::CompareNoCase(const char* psz) const
 {
     AfxLeadByteTest pfnIsLead = AfxGetLeadByteTest();
+    AfxCaseFold pfnFold = AfxGetCaseFold();
     const char* a = m_str.c_str();
     const char* b = psz ? psz : "";
     // While the bytes agree both texts are at the same character boundary,
@@ -56,8 +73,8 @@ int CString::CompareNoCase(const char* psz) const
             unsigned char ca = static_cast<unsigned char>(a[i]);
             unsigned char cb = static_cast<unsigned char>(b[i]);
             if (n == 1) {
-                ca = FoldAscii(ca);
-                cb = FoldAscii(cb);
+                ca = pfnFold(ca);
+                cb = pfnFold(cb);
             }
             if (ca != cb)
                 return ca < cb ? -1 : 1;

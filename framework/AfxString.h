@@ -17,6 +17,20 @@ AfxLeadByteTest AfxSetLeadByteTest(AfxLeadByteTest pfn);
 // elsewhere (AfxString_posix.cpp).
 AfxLeadByteTest AfxPlatformLeadByteTest();
 
+// The lower case of a single-byte character, as case-insensitive comparisons
+// fold it.
+using AfxCaseFold = unsigned char (*)(unsigned char ch);
+
+// The fold CString's comparisons use. It starts as AfxPlatformCaseFold().
+AfxCaseFold AfxGetCaseFold();
+// Returns the fold it replaces.
+AfxCaseFold AfxSetCaseFold(AfxCaseFold pfn);
+// The letters of the active ANSI code page as the system lowers them on
+// Windows (AfxString_win.cpp); ASCII letters elsewhere (AfxString_posix.cpp).
+AfxCaseFold AfxPlatformCaseFold();
+// A to Z only.
+unsigned char AfxFoldAscii(unsigned char ch);
+
 class CString {
 public:
     CString() = default;
@@ -57,7 +71,7 @@ public:
     }
 
     int Compare(const char* psz) const;
-    // Folds ASCII letters only, as the C runtime does in its default locale;
+    // Folds single-byte letters with AfxGetCaseFold(), then compares bytes;
     // a double-byte character, trail byte included, compares byte for byte.
     int CompareNoCase(const char* psz) const;
 

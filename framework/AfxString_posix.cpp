@@ -5,3 +5,9 @@ AfxLeadByteTest AfxPlatformLeadByteTest()
 {
     return nullptr;
 }
+
+// The native build has no ANSI code page: only ASCII letters fold.
+AfxCaseFold AfxPlatformCaseFold()
+{
+    return AfxFoldAscii;
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // Lead bytes of Shift-JIS; its trail bytes include '\\' and letters.
@@ -18,6 +22,24 @@ public:
 private:
     AfxLeadByteTest m_pfnPrevious;
 };
+
+class ScopedCaseFold {
+public:
+    explicit ScopedCaseFold(AfxCaseFold pfn) : m_pfnPrevious(AfxSetCaseFold(pfn)) {}
+    ~ScopedCaseFold() { AfxSetCaseFold(m_pfnPrevious); }
+
+private:
+    AfxCaseFold m_pfnPrevious;
+};
+
+// The capitals of a Latin code page such as 1252: À to Þ fold 0x20 up,
+// except the multiplication sign.
+unsigned char FoldLatin(unsigned char ch)
+{
+    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)
+        return static_cast<unsigned char>(ch + 0x20);
+    return AfxFoldAscii(ch);
+}
 
 int Sign(int n)
 {
@@ -123,8 +145,44 @@ TEST(CString, CompareNoCaseLowersBeforeComparing)
     EXPECT_LT(CString("_c.orb6").CompareNoCase("A.orb6"), 0);
     EXPECT_LT(CString("A.orb6").CompareNoCase("b.orb6"), 0);
     EXPECT_NE(0, CString("abc").Compare("ABC"));
-    // Only ASCII letters fold: single-byte letters of other code pages do not.
-    EXPECT_LT(CString("\xC4rger").CompareNoCase("\xE4rger"), 0);
+}
+
+TEST(CString, CompareNoCaseFoldsTheLettersOfTheCodePage)
+{
+    struct Case {
+        const char* name;
+        AfxCaseFold pfnFold;
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"accented capital", FoldLatin, "D:\\Messungen M\xE4rz\\", "d:\\MESSUNGEN M\xC4RZ\\", 0},
+        // Lowered first, then by byte: "ä" after "z".
+        {"lowered, then by byte", FoldLatin, "\xC4rger", "Zebra", 1},
+        {"a sign is no letter", FoldLatin, "\xD7", "\xF7", -1},
+        {"ASCII letters only", AfxFoldAscii, "\xC4rger", "\xE4rger", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedCaseFold fold(c.pfnFold);
+        EXPECT_EQ(c.sign, Sign(CString(c.a).CompareNoCase(c.b)));
+        EXPECT_EQ(-c.sign, Sign(CString(c.b).CompareNoCase(c.a)));
+    }
+}
+
+// The fold the tool starts with: the system's for the active code page on
+// Windows, ASCII letters elsewhere.
+TEST(CString, PlatformFoldFollowsTheActiveCodePage)
+{
+#ifdef _WIN32
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "active code page " << ::GetACP();
+    EXPECT_EQ(0, CString("M\xE4rz \x9A").CompareNoCase("M\xC4RZ \x8A")); // with S caron
+    EXPECT_NE(0, CString("\xD7").CompareNoCase("\xF7"));
+#else
+    EXPECT_NE(0, CString("M\xE4rz").CompareNoCase("M\xC4RZ"));
+    EXPECT_EQ(0, CString("M\xE4rz").CompareNoCase("M\xE4RZ"));
+#endif
 }
 
 TEST(CString, CompareNoCaseLeavesDoubleByteCharactersAsTheyAre)

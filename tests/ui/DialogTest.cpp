@@ -135,7 +135,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
 TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
 {
     ScratchFolder temp;
-    const std::string f = SubFolder(temp, "F");
+    // Letters beyond ASCII fold as the code page folds them (here 1252).
+    const std::string f = SubFolder(temp, "M\xE4rz");
+    const std::string fUpper = Upper(temp.Path()) + "M\xC4RZ\\";
     WriteMeas(f, {"m1.orb6"});
     SetRegText(kSection, "UsedFolder0", f.c_str());
     SetRegText(kSection, "LastFolder", f.c_str());
@@ -150,7 +152,7 @@ TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
         // Leaving the field unchanged, or changed only in letter case.
         ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_KILLFOCUS),
                        reinterpret_cast<LPARAM>(hCombo));
-        TypeFolder(hDlg, Upper(f));
+        TypeFolder(hDlg, fUpper);
         EXPECT_EQ(1, ItemCount(hDlg));
 
         // Choosing the current folder from the list scans it again.
