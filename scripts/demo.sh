@@ -33,6 +33,19 @@ if [ "$interactive" = yes ]; then
     exec "$WINE" "$stage/qax4sim.exe" -x "$@"
 fi
 
+# The keys go to the dialog's window. A virtual display without a window
+# manager leaves the input focus with the root, and xdotool warns about that
+# on every key; whatever else it says is kept, and so is its exit status.
+send_keys() {
+    local err status=0
+    err=$(mktemp)
+    xdotool key --window "$@" 2>"$err" || status=$?
+    grep -vxF 'XGetInputFocus returned the focused window of 1. This is likely a bug in the X server.' \
+        "$err" >&2 || true
+    rm -f "$err"
+    return "$status"
+}
+
 say "no display: running on the virtual display $DISPLAY"
 record=$stage/host-record.txt
 rm -f "$record"
@@ -49,9 +62,9 @@ say "screenshot of the dialog, started by the stand-in host: $stage/screenshot.p
 
 # As a user would: into the list, select every row, tick them with the space
 # bar (ticking one ticks the selection), then "Import selected...".
-xdotool key --window "$dialog" Tab Tab Home shift+End space
+send_keys "$dialog" Tab Tab Home shift+End space
 sleep 0.5
-xdotool key --window "$dialog" alt+i
+send_keys "$dialog" alt+i
 for _ in $(seq 150); do
     grep -q '^4	' "$record" 2>/dev/null && break
     sleep 0.2
@@ -66,6 +79,6 @@ if [ -f "$record" ]; then
 else
     echo "the stand-in host received nothing" >&2
 fi
-xdotool key --window "$dialog" Escape
+send_keys "$dialog" Escape
 wait "$host"
 say "the tool and the stand-in host have ended"

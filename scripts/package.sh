@@ -50,3 +50,6 @@ NOTE
     (cd "$stage" && python3 -m zipfile -c "$zip" QAXORB600.exe QAXORB600_GER.DLL INSTALL.txt)
     say "$zip"
 done
+# A 32-bit program without the flag is held to 2 GB of address space.
+say "checking the programs' large-address-aware flag"
+python3 "$ROOT/scripts/check_large_address.py" "$dist"/QAXORB600-*.zip

@@ -12,6 +12,20 @@ const int kColumnPercent[kORB600ColumnCount] = {45, 20, 10, 10, 7, 8};
 
 const int kScanProgressRange = 25;
 
+// The sort-arrow bitmaps are drawn for 96 DPI.
+const int kSortArrowSize = 14;
+const int kDesignDpi = 96;
+
+// The arrow grows with the header's text, keeping its look at 96 DPI.
+int SortArrowSize(HWND hHeader)
+{
+    HDC hdc = ::GetDC(hHeader);
+    int nDpi = hdc ? ::GetDeviceCaps(hdc, LOGPIXELSY) : kDesignDpi;
+    if (hdc)
+        ::ReleaseDC(hHeader, hdc);
+    return ::MulDiv(kSortArrowSize, nDpi, kDesignDpi);
+}
+
 template <typename T> int CompareValues(T a, T b)
 {
     return a < b ? -1 : a > b ? 1 : 0;
@@ -170,10 +184,11 @@ void CORB600FileListCtrl::UpdateSortArrows(int nNew, int nOld)
         if (item.hbm)
             ::DeleteObject(item.hbm);
         item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+        int nSize = SortArrowSize(hHeader);
         item.hbm = static_cast<HBITMAP>(
             ::LoadImageA(AfxGetResourceHandle(),
                          MAKEINTRESOURCEA(m_bSortAscending ? IDB_SORT_UP : IDB_SORT_DOWN),
-                         IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+                         IMAGE_BITMAP, nSize, nSize, LR_LOADMAP3DCOLORS));
         ::SendMessageA(hHeader, HDM_SETITEMA, nNew, reinterpret_cast<LPARAM>(&item));
     }
     if (nOld != nNew && nOld >= 0 && nOld < nCount) {

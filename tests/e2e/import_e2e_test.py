@@ -30,9 +30,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from winpath import windows_path  # noqa: E402
+from wine_isolation import Isolation  # noqa: E402
 
-WINESERVER = "/usr/lib/wine/wineserver"
 DEADLINE = 60  # s; Wine now and then takes long to start or end a program
 ROWS = 20
 HOST_FILES = ["qax4sim.exe", "QAXR.DLL", "QAXORB600.exe", "QAXORB600_GER.DLL"]
@@ -625,59 +626,6 @@ class CaseRun:
         if self.host and self.host.poll() is None:
             self.host.kill()
             self.host.wait()
-
-
-class Isolation:
-    """A virtual display and a copy of the Wine prefix, with a Wine server of
-    its own, for the life of the test; everything it started is stopped and
-    the copy removed at the end."""
-
-    def __init__(self, work, prefix):
-        self.prefix = os.path.join(work, "wineprefix")
-        self.xvfb = None
-        self.server_started = False
-        try:
-            self.start_display()
-            # A copy, not the prefix itself: a prefix belongs to one server,
-            # and the other tests' server is running on it. Their temporary
-            # files and the server's registry saves in progress come and go
-            # meanwhile: they are not copied.
-            users = os.path.join(prefix, "drive_c", "users")
-
-            def passing(folder, names):
-                if folder.startswith(users) and os.path.basename(folder) == "Temp":
-                    return names
-                return fnmatch.filter(names, "reg*.tmp") if folder == prefix else []
-            shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing)
-            os.environ["WINEPREFIX"] = self.prefix
-            subprocess.run([WINESERVER, "-p"], check=True)
-            self.server_started = True
-        except BaseException:
-            self.close()
-            raise
-
-    def start_display(self):
-        # Xvfb takes a free display number itself and tells which: tests
-        # that start side by side cannot pick the same one.
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24",
-                                      "-nolisten", "tcp"], pass_fds=(w,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            number = f.readline().strip()
-        if not number.isdigit():
-            raise Failure("no virtual display could be started")
-        os.environ["DISPLAY"] = ":" + number
-
-    def close(self):
-        if self.server_started:
-            subprocess.run([WINESERVER, "-k"])
-            subprocess.run([WINESERVER, "-w"])
-        if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait()
-        shutil.rmtree(self.prefix, ignore_errors=True)
 
 
 def main():

@@ -1,0 +1,69 @@
+"""A virtual display and a copy of the Wine prefix with a Wine server of its
+own, for tests that must not share either with the tests running beside
+them."""
+import fnmatch
+import os
+import shutil
+import subprocess
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+
+
+class Isolation:
+    """For the life of the test; everything it started is stopped and the
+    copy removed at the end. registry: (key, value name, type, data) set in
+    the copy before its server starts for good, so that settings read only
+    when a session starts (the screen's DPI) hold from the first program."""
+
+    def __init__(self, work, prefix, registry=()):
+        self.prefix = os.path.join(work, "wineprefix")
+        self.xvfb = None
+        self.server_started = False
+        try:
+            self.start_display()
+            # A copy, not the prefix itself: a prefix belongs to one server,
+            # and the other tests' server is running on it. Their temporary
+            # files and the server's registry saves in progress come and go
+            # meanwhile: they are not copied.
+            users = os.path.join(prefix, "drive_c", "users")
+
+            def passing(folder, names):
+                if folder.startswith(users) and os.path.basename(folder) == "Temp":
+                    return names
+                return fnmatch.filter(names, "reg*.tmp") if folder == prefix else []
+            shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing)
+            os.environ["WINEPREFIX"] = self.prefix
+            for key, name, kind, data in registry:
+                subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data),
+                                "/f"], check=True, stdout=subprocess.DEVNULL)
+            if registry:
+                subprocess.run([WINESERVER, "-w"], check=True)
+            subprocess.run([WINESERVER, "-p"], check=True)
+            self.server_started = True
+        except BaseException:
+            self.close()
+            raise
+
+    def start_display(self):
+        # Xvfb takes a free display number itself and tells which: tests
+        # that start side by side cannot pick the same one.
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number.isdigit():
+            raise RuntimeError("no virtual display could be started")
+        os.environ["DISPLAY"] = ":" + number
+
+    def close(self):
+        if self.server_started:
+            subprocess.run([WINESERVER, "-k"])
+            subprocess.run([WINESERVER, "-w"])
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.prefix, ignore_errors=True)
