@@ -162,8 +162,12 @@ BOOL CShellThread::PickFolder(HWND hOwnerWnd, CString& strFolder)
         ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 
-    if (pMainWnd)
+    if (pMainWnd) {
         pMainWnd->EnableWindow(TRUE);
+        // The browser closed while this window was disabled, so the system
+        // activated another one.
+        ::SetForegroundWindow(pMainWnd->GetSafeHwnd());
+    }
     if (m_bResult)
         strFolder = m_strPath;
     return m_bResult;
