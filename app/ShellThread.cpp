@@ -8,11 +8,17 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
 namespace {
 
 const UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
 // A host command message with this code ends a pass of the pump.
 const WPARAM kEndPumpCode = 100;
+// How often and how long the browser is watched for its preselection to show
+// in the folder tree.
+const UINT kSettlePollMs = 10;
+const DWORD kSettleLimitMs = 1000;
 
 BOOL CALLBACK FindTree(HWND hWnd, LPARAM lParam)
 {
@@ -22,6 +28,31 @@ BOOL CALLBACK FindTree(HWND hWnd, LPARAM lParam)
         return FALSE;
     }
     return TRUE;
+}
+
+HWND FindTreeOf(HWND hDialog)
+{
+    HWND hTree = nullptr;
+    ::EnumChildWindows(hDialog, &FindTree, reinterpret_cast<LPARAM>(&hTree));
+    return hTree;
+}
+
+bool SameFolder(const char* pszA, const char* pszB)
+{
+    return WithTrailingBackslash(pszA).CompareNoCase(WithTrailingBackslash(pszB)) == 0;
+}
+
+// Whether the tree's selected item lies wholly inside its window.
+bool CaretInView(HWND hTree)
+{
+    // The item goes in where the rectangle comes out.
+    const LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    RECT rc = {}, rcClient = {};
+    std::memcpy(&rc, &hItem, sizeof(hItem));
+    if (!::SendMessageA(hTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc)))
+        return false;
+    ::GetClientRect(hTree, &rcClient);
+    return rc.top >= rcClient.top && rc.bottom <= rcClient.bottom;
 }
 
 } // namespace
@@ -111,10 +142,43 @@ void CZrBrowseForFolder::OnInitialized()
         return;
     const LPARAM lFolder = reinterpret_cast<LPARAM>(m_strInitialFolder.GetString());
     ::SendMessageA(m_hDialog, BFFM_SETSELECTIONA, TRUE, lFolder);
-    // Selected once more after the tree has settled, so that it also scrolls there.
-    ::Sleep(500);
-    ::PostMessageA(m_hDialog, BFFM_SETSELECTIONA, TRUE, lFolder);
-    ::SendMessageA(m_hDialog, BFFM_SETSTATUSTEXTA, 0, lFolder);
+    // The tree gets its final size only once the browser shows, and may fill
+    // in later still: the preselection is seen to (and scrolled into view)
+    // from the browser's own loop until it shows, bounded in time.
+    m_dwInitialized = ::GetTickCount();
+    ::SetTimer(m_hDialog, reinterpret_cast<UINT_PTR>(this), kSettlePollMs,
+               &CZrBrowseForFolder::SettleTimer);
+}
+
+void CALLBACK CZrBrowseForFolder::SettleTimer(HWND hWnd, UINT, UINT_PTR nIDEvent, DWORD)
+{
+    CZrBrowseForFolder* pThis = reinterpret_cast<CZrBrowseForFolder*>(nIDEvent);
+    if (pThis->ShowPreselection()) {
+        ::KillTimer(hWnd, nIDEvent);
+        ::SendMessageA(hWnd, BFFM_SETSTATUSTEXTA, 0,
+                       reinterpret_cast<LPARAM>(pThis->m_strInitialFolder.GetString()));
+    }
+}
+
+BOOL CZrBrowseForFolder::ShowPreselection()
+{
+    if (::GetTickCount() - m_dwInitialized >= kSettleLimitMs)
+        return TRUE;
+    HWND hTree = FindTreeOf(m_hDialog);
+    if (!::IsWindowVisible(m_hDialog) || !hTree)
+        return FALSE;
+    // m_szPath follows the tree's selection.
+    if (!SameFolder(m_szPath, m_strInitialFolder)) {
+        ::SendMessageA(m_hDialog, BFFM_SETSELECTIONA, TRUE,
+                       reinterpret_cast<LPARAM>(m_strInitialFolder.GetString()));
+        return FALSE;
+    }
+    if (!CaretInView(hTree)) {
+        LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        ::SendMessageA(hTree, TVM_ENSUREVISIBLE, 0, hItem);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CZrBrowseForFolder::OnSelChanged(PCIDLIST_ABSOLUTE pidl)
@@ -123,9 +187,7 @@ void CZrBrowseForFolder::OnSelChanged(PCIDLIST_ABSOLUTE pidl)
         m_szPath[0] = '\0';
     ::SendMessageA(m_hDialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(m_szPath));
 
-    HWND hTree = nullptr;
-    ::EnumChildWindows(m_hDialog, &FindTree, reinterpret_cast<LPARAM>(&hTree));
-    if (hTree) {
+    if (HWND hTree = FindTreeOf(m_hDialog)) {
         LPARAM hItem = ::SendMessageA(hTree, TVM_GETNEXTITEM, TVGN_CARET, 0);
         if (hItem)
             ::SendMessageA(hTree, TVM_ENSUREVISIBLE, 0, hItem);
@@ -162,8 +224,12 @@ BOOL CShellThread::PickFolder(HWND hOwnerWnd, CString& strFolder)
         ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 
-    if (pMainWnd)
+    if (pMainWnd) {
         pMainWnd->EnableWindow(TRUE);
+        // The browser closed while this window was disabled, so the system
+        // activated another one.
+        ::SetForegroundWindow(pMainWnd->GetSafeHwnd());
+    }
     if (m_bResult)
         strFolder = m_strPath;
     return m_bResult;

@@ -60,12 +60,17 @@ protected:
     virtual void OnSelChanged(PCIDLIST_ABSOLUTE pidl);
 
     static int CALLBACK BrowseCallback(HWND hWnd, UINT message, LPARAM lParam, LPARAM lpData);
+    // TRUE once the preselected folder is selected and in view in the
+    // shown browser, or when it is time to stop trying.
+    BOOL ShowPreselection();
+    static void CALLBACK SettleTimer(HWND hWnd, UINT message, UINT_PTR nIDEvent, DWORD dwTime);
 
     CString m_strTitle;
     BROWSEINFOA m_bi; // points into this object
     char m_szPath[MAX_PATH];
     CString m_strInitialFolder;
-    HWND m_hDialog = nullptr; // the open browse dialog, null outside Browse
+    HWND m_hDialog = nullptr;  // the open browse dialog, null outside Browse
+    DWORD m_dwInitialized = 0; // tick count when the browser told it was set up
 };
 
 // Dispatches the messages waiting in this thread's queue. A host command

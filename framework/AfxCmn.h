@@ -78,6 +78,11 @@ public:
         SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwExStyle);
     }
     HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)); }
+    BOOL GetColumn(int nCol, LVCOLUMNA* pColumn) const
+    {
+        return static_cast<BOOL>(
+            SendMessage(LVM_GETCOLUMNA, nCol, reinterpret_cast<LPARAM>(pColumn)));
+    }
     // -1 when there is none.
     int GetNextItem(int nItem, int nFlags) const
     {

@@ -5,6 +5,12 @@
 
 #include <commctrl.h>
 
+namespace {
+// One filter for however many modal dialogs this thread runs inside each other.
+thread_local HHOOK t_hMsgFilter = nullptr;
+thread_local int t_nModalDepth = 0;
+} // namespace
+
 CDialog::CDialog(UINT nIDTemplate, HWND hParentWnd)
     : m_nIDTemplate(nIDTemplate), m_hParentWnd(hParentWnd)
 {
@@ -17,9 +23,36 @@ INT_PTR CDialog::DoModal()
                                                  ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
 
+    if (t_nModalDepth++ == 0)
+        t_hMsgFilter = ::SetWindowsHookExA(WH_MSGFILTER, &CDialog::MsgFilterHook, nullptr,
+                                           ::GetCurrentThreadId());
     HWND hOwner = m_hParentWnd ? ::GetAncestor(m_hParentWnd, GA_ROOT) : nullptr;
-    return ::DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
-                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR result =
+        ::DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
+                          &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    if (--t_nModalDepth == 0 && t_hMsgFilter) {
+        ::UnhookWindowsHookEx(t_hMsgFilter);
+        t_hMsgFilter = nullptr;
+    }
+    return result;
+}
+
+LRESULT CALLBACK CDialog::MsgFilterHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == MSGF_DIALOGBOX) {
+        MSG* pMsg = reinterpret_cast<MSG*>(lParam);
+        HWND hRoot = pMsg->hwnd ? ::GetAncestor(pMsg->hwnd, GA_ROOT) : nullptr;
+        if (CWnd* pWnd = FromHandlePermanent(hRoot)) {
+            try {
+                if (pWnd->PreTranslateMessage(pMsg))
+                    return 1;
+            } catch (const std::exception& e) {
+                AfxReportException(e);
+                return 1;
+            }
+        }
+    }
+    return ::CallNextHookEx(t_hMsgFilter, nCode, wParam, lParam);
 }
 
 BOOL CDialog::OnInitDialog()

@@ -59,4 +59,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The system's dialog loop has no pre-translation of its own: its message
+    // filter calls PreTranslateMessage of the window the message is for.
+    static LRESULT CALLBACK MsgFilterHook(int nCode, WPARAM wParam, LPARAM lParam);
 };

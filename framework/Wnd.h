@@ -74,6 +74,10 @@ public:
 
     static CWnd* FromHandlePermanent(HWND hWnd);
 
+    // A message on its way from a modal dialog's loop to this window or one
+    // of its children; TRUE when it was handled here and goes no further.
+    virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+
     HWND m_hWnd = nullptr;
 
 protected:

@@ -1,5 +1,6 @@
 #include "ORB600FileListCtrl.h"
 
+#include "framework/FixedText.h"
 #include "meas/FolderScan.h"
 #include "meas/ORB600Cells.h"
 #include "res/resource.h"
@@ -67,6 +68,30 @@ CString CORB600FileListCtrl::GetCellText(int nRecord, int nColumn) const
     return pRecord ? RecordCellText(*pRecord, nColumn) : CString();
 }
 
+CString CORB600FileListCtrl::GetRowTip(int nItem) const
+{
+    CString strTip;
+    if (nItem < 0 || nItem >= GetItemCount())
+        return strTip;
+    const int nRecord = static_cast<int>(GetItemData(nItem));
+    if (!GetRecord(nRecord))
+        return strTip;
+    for (int i = 0; i < kORB600ColumnCount; ++i) {
+        char szHeading[128] = "";
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = szHeading;
+        column.cchTextMax = sizeof(szHeading);
+        GetColumn(i, &column);
+        if (i > 0)
+            strTip += "\r\n";
+        strTip += szHeading;
+        strTip += ": ";
+        strTip += GetCellText(nRecord, i);
+    }
+    return strTip;
+}
+
 int CORB600FileListCtrl::ColumnWidth(int nColumn) const
 {
     RECT rc;
@@ -80,7 +105,8 @@ void CORB600FileListCtrl::InitColumns()
     for (int i = 0; i < kORB600ColumnCount; ++i) {
         InsertColumn(i, AfxLoadString(IDS_COL_NAME + i), LVCFMT_LEFT, ColumnWidth(i), i);
     }
-    SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT |
+                     LVS_EX_INFOTIP);
 
     m_nSortColumn = ProfileReadInt(m_pszSection, "SortColumn", m_nSortColumn);
     m_bSortAscending = ProfileReadInt(m_pszSection, "SortOrder", m_bSortAscending) != 0;
@@ -261,6 +287,12 @@ BOOL CORB600FileListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRE
     case LVN_COLUMNCLICK:
         SortByColumn(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
         break;
+    case LVN_GETINFOTIPA:
+        OnGetInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
+        break;
+    case LVN_KEYDOWN:
+        OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam));
+        break;
     default:
         return FALSE;
     }
@@ -281,6 +313,23 @@ void CORB600FileListCtrl::OnGetDispInfo(NMLVDISPINFOA* pInfo)
         return;
     m_strItemText = GetCellText(static_cast<int>(item.lParam), item.iSubItem);
     item.pszText = const_cast<char*>(m_strItemText.GetString());
+}
+
+void CORB600FileListCtrl::OnGetInfoTip(NMLVGETINFOTIPA* pInfo)
+{
+    if (!pInfo->pszText || pInfo->cchTextMax <= 0)
+        return;
+    // Replaces the item text the list may have put there: the tip holds it.
+    CopyFixedText(pInfo->pszText, static_cast<size_t>(pInfo->cchTextMax), GetRowTip(pInfo->iItem),
+                  static_cast<size_t>(pInfo->cchTextMax) - 1);
+}
+
+void CORB600FileListCtrl::OnKeyDown(const NMLVKEYDOWN* pInfo)
+{
+    // Ctrl+Alt is AltGr on many keyboards: a character, not a command.
+    const bool bCtrlOnly = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0;
+    if (pInfo->wVKey == 'A' && bCtrlOnly)
+        SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 void CORB600FileListCtrl::OnItemChanged(const NMLISTVIEW* pInfo)

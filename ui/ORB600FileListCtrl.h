@@ -30,6 +30,9 @@ public:
     const CORB600Json* GetRecord(int nIndex) const;
     // The text of a cell; empty for a record index outside the records.
     CString GetCellText(int nRecord, int nColumn) const;
+    // Every cell of a row under its heading, one a line, so that a cell cut
+    // at the column's width can be read whole; empty for a row outside the list.
+    CString GetRowTip(int nItem) const;
 
     int GetSortColumn() const { return m_nSortColumn; }
     BOOL IsSortAscending() const { return m_bSortAscending; }
@@ -41,6 +44,8 @@ protected:
 private:
     void OnItemChanged(const NMLISTVIEW* pInfo);
     void OnGetDispInfo(NMLVDISPINFOA* pInfo);
+    void OnGetInfoTip(NMLVGETINFOTIPA* pInfo);
+    void OnKeyDown(const NMLVKEYDOWN* pInfo);
     void OnSize();
     void UpdateSortArrows(int nNew, int nOld);
     void DeleteSortArrows();

@@ -4,6 +4,8 @@
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 namespace {
@@ -19,6 +21,31 @@ CString UsedFolderName(int i)
     CString name;
     name.Format("UsedFolder%d", i);
     return name;
+}
+
+// The folder a drop stands for: the first dropped folder, else the folder of
+// the first dropped file. Items gone since they were picked up are passed
+// over; empty when none is left.
+CString DroppedFolder(HDROP hDrop)
+{
+    CString strFileFolder;
+    const UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < nCount; ++i) {
+        const UINT nLength = ::DragQueryFileA(hDrop, i, nullptr, 0);
+        std::vector<char> buf(nLength + 1, '\0');
+        if (::DragQueryFileA(hDrop, i, buf.data(), nLength + 1) == 0)
+            continue;
+        const CString strPath(buf.data());
+        const DWORD dwAttributes = ::GetFileAttributesA(strPath);
+        if (dwAttributes == INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return WithTrailingBackslash(strPath);
+        const int nLast = strPath.ReverseFind('\\');
+        if (strFileFolder.IsEmpty() && nLast >= 0)
+            strFileFolder = strPath.Left(nLast + 1);
+    }
+    return strFileFolder;
 }
 
 } // namespace
@@ -89,8 +116,18 @@ BOOL CORB600MainDlg::OnInitDialog()
 
     UpdateControls();
     UpdateData(FALSE);
+    ::DragAcceptFiles(m_hWnd, TRUE);
     SetTimer(kFirstScanTimer, kFirstScanDelay);
     return TRUE;
+}
+
+BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F5) {
+        OnRefresh();
+        return TRUE;
+    }
+    return CZrResizingDialog::PreTranslateMessage(pMsg);
 }
 
 LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -124,6 +161,9 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case UWM_CHECKS_CHANGED:
         return OnChecksChanged(wParam);
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_TIMER:
         if (wParam == kFirstScanTimer) {
             OnTimer(wParam);
@@ -269,11 +309,34 @@ void CORB600MainDlg::OnBrowse()
     if (!UpdateData(TRUE))
         return;
     CString strChosen = m_strFolder;
-    if (!m_picker.PickFolder(m_hWnd, strChosen) || strChosen.CompareNoCase(m_strFolder) == 0)
+    if (m_picker.PickFolder(m_hWnd, strChosen))
+        ChooseFolder(strChosen);
+}
+
+void CORB600MainDlg::OnDropFiles(HDROP hDrop)
+{
+    const CString strDropped = DroppedFolder(hDrop);
+    ::DragFinish(hDrop);
+    if (!strDropped.IsEmpty() && UpdateData(TRUE))
+        ChooseFolder(strDropped);
+}
+
+void CORB600MainDlg::ChooseFolder(const CString& strChosen)
+{
+    if (strChosen.CompareNoCase(m_strFolder) == 0)
         return;
     m_strFolder = strChosen;
     UpdateData(FALSE);
     ShowFolder(TRUE);
+}
+
+void CORB600MainDlg::OnRefresh()
+{
+    // A folder typed into the field and not yet left counts as typed.
+    const CString strPrevious = m_strFolder;
+    if (!UpdateData(TRUE) || m_strFolder.IsEmpty())
+        return;
+    ShowFolder(m_strFolder.CompareNoCase(strPrevious) != 0);
 }
 
 void CORB600MainDlg::OnFolderKillFocus()

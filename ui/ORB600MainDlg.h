@@ -19,6 +19,9 @@ public:
     CProgressCtrl m_progress;
     int m_bImportRaw = 0; // 0 or 1: hand over raw signals
 
+    // F5 lists the folder again wherever the focus is in the dialog.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -31,12 +34,18 @@ protected:
     void OnFolderSelChange();
     void OnBrowse();
     void OnFolderKillFocus();
+    void OnRefresh();
+    // A folder, or files and folders, dragged onto the dialog.
+    void OnDropFiles(HDROP hDrop);
     LRESULT OnChecksChanged(WPARAM wParam);
     void OnTimer(UINT_PTR nIDEvent);
     // After the controls have moved: the size is kept for the next start.
     void OnResized();
 
     void ScanFolder();
+    // A folder picked outside the folder field, as Browse and a drop give
+    // one: listed unless it is the current folder already.
+    void ChooseFolder(const CString& strChosen);
     // Lists the folder of m_strFolder; a browsed or typed one also becomes
     // the folder field's current-folder entry.
     void ShowFolder(BOOL bCurrentFolderEntry);

@@ -11,8 +11,8 @@ namespace {
 const int kTitleId = 0x3742;
 const int kStatusId = 0x3743;
 const DWORD kPatienceMs = 60000;
-// The browser selects its initial folder once more half a second after it
-// opened; a user acts later.
+// Until its initial folder shows, for up to a second after it opened, the
+// browser may select that folder again; a user acts later.
 const DWORD kUserDelayMs = 1000;
 
 struct CDrive {

@@ -6,6 +6,10 @@
 #include "settings/ZrProfile.h"
 #include "tests/support/FolderBrowser.h"
 
+#include <shlobj.h>
+
+#include <cstring>
+
 namespace {
 
 const char kSection[] = "ORB600Import";
@@ -57,6 +61,32 @@ bool Browse(HWND hDlg, const std::string& folder)
     DriveFolderBrowser(hDlg, script,
                        [&] { ::SendMessageA(::GetDlgItem(hDlg, IDC_BROWSE), BM_CLICK, 0, 0); });
     return script.bPressed && !script.bGaveUp;
+}
+
+// Drops the paths on the dialog as the shell hands them over: a DROPFILES
+// block with a list of names that ends in an empty one.
+void DropOn(HWND hDlg, const std::vector<std::string>& paths)
+{
+    std::string list;
+    for (const std::string& path : paths)
+        list += path + '\0';
+    list += '\0';
+    HGLOBAL hDrop = ::GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+    auto* pDrop = static_cast<DROPFILES*>(::GlobalLock(hDrop));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = FALSE;
+    std::memcpy(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES), list.data(), list.size());
+    ::GlobalUnlock(hDrop);
+    // The receiver frees it.
+    ::SendMessageA(hDlg, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+}
+
+void PressF5(HWND hFocus)
+{
+    ::SetFocus(hFocus);
+    ::PostMessageA(hFocus, WM_KEYDOWN, VK_F5, 0x003F0001);
+    ::PostMessageA(hFocus, WM_KEYUP, VK_F5, 0xC03F0001);
+    PumpQueuedMessages();
 }
 
 } // namespace
@@ -190,6 +220,8 @@ TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
             SCOPED_TRACE("browse to [" + step.chosen + "]");
             ASSERT_TRUE(Browse(hDlg, step.chosen));
             EXPECT_TRUE(::IsWindowEnabled(hDlg));
+            EXPECT_EQ(hDlg, ::GetForegroundWindow());
+            EXPECT_EQ(hDlg, ::GetActiveWindow());
             EXPECT_EQ(step.folder, WindowText(hCombo));
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
@@ -345,5 +377,118 @@ TEST_F(ImportDialog, NeverSmallerThanCreated)
         ::SendMessageA(hDlg, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         EXPECT_EQ(w0, mmi.ptMinTrackSize.x);
         EXPECT_EQ(h0, mmi.ptMinTrackSize.y);
+    });
+}
+
+TEST_F(ImportDialog, DroppedItemsListTheirFolderAsBrowsingWould)
+{
+    ScratchFolder temp;
+    const std::string last = SubFolder(temp, "Last"), a = SubFolder(temp, "A"),
+                      b = SubFolder(temp, "B"), c = SubFolder(temp, "C");
+    WriteMeas(last, {"l1.orb6"});
+    WriteMeas(a, {"a1.orb6"});
+    WriteMeas(b, {"b1.orb6"});
+    WriteMeas(b, {"b2.orb6"});
+    WriteMeas(c, {"c1.orb6"});
+    WriteMeas(c, {"c2.orb6"});
+    WriteMeas(c, {"c3.orb6"});
+    SetRegText(kSection, "LastFolder", last.c_str());
+    const std::string gone = temp.Path() + "gone";
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        EXPECT_TRUE(::GetWindowLongPtrA(hDlg, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        FirstScan(hDlg);
+        struct Step {
+            const char* name;
+            std::vector<std::string> dropped;
+            std::string folder;
+            int items;
+            std::vector<std::string> combo;
+        } steps[] = {
+            {"a folder, named without a backslash",
+             {WithoutBackslash(a)},
+             a,
+             1,
+             {a + "#1", last + "#0"}},
+            {"a file: its folder", {b + "b1.orb6"}, b, 2, {b + "#1", last + "#0"}},
+            {"files and a folder: the first folder",
+             {gone, a + "a1.orb6", WithoutBackslash(c), a},
+             c,
+             3,
+             {c + "#1", last + "#0"}},
+            // B has gained a measurement meanwhile.
+            {"files only: the first file's folder",
+             {b + "b2.orb6", a + "a1.orb6"},
+             b,
+             3,
+             {b + "#1", last + "#0"}},
+            {"the current folder again: nothing changes",
+             {Upper(b)},
+             b,
+             3,
+             {b + "#1", last + "#0"}},
+            {"nothing that is still there: nothing changes",
+             {gone, gone + "\\x.orb6"},
+             b,
+             3,
+             {b + "#1", last + "#0"}},
+        };
+        int late = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            // Listed only if the current folder is scanned again.
+            const std::string lateName = "late" + std::to_string(++late) + ".orb6";
+            WriteMeas(dlg.m_strFolder.str(), {lateName.c_str()});
+            DropOn(hDlg, step.dropped);
+            EXPECT_EQ(step.folder, WindowText(hCombo));
+            EXPECT_EQ(step.folder, dlg.m_strFolder.str());
+            EXPECT_EQ(step.items, ItemCount(hDlg));
+            EXPECT_EQ(step.combo, ComboItems(hCombo));
+        }
+    });
+}
+
+TEST_F(ImportDialog, F5ListsTheFolderAgainWhereverTheFocusIs)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F"), g = SubFolder(temp, "G");
+    WriteMeas(f, {"m0.orb6"});
+    WriteMeas(g, {"g0.orb6"});
+    SetRegText(kSection, "UsedFolder0", f.c_str());
+    SetRegText(kSection, "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        HWND hEdit = ::FindWindowExA(hCombo, nullptr, "Edit", nullptr);
+        ASSERT_NE(nullptr, hEdit);
+        FirstScan(hDlg);
+        ASSERT_EQ(1, ItemCount(hDlg));
+        struct Step {
+            const char* name;
+            HWND hFocus;
+            int items;
+        } steps[] = {
+            {"in the list", ::GetDlgItem(hDlg, IDC_MEAS_LIST), 2},
+            {"in the folder field", hEdit, 3},
+            {"on a button", ::GetDlgItem(hDlg, IDC_BROWSE), 4},
+        };
+        int added = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            WriteMeas(f, {("m" + std::to_string(++added) + ".orb6").c_str()});
+            PressF5(step.hFocus);
+            EXPECT_EQ(step.items, ItemCount(hDlg));
+            EXPECT_EQ(Items({f + "#0"}), ComboItems(hCombo));
+        }
+
+        // A folder typed and not yet left is listed as a typed one.
+        ::SetWindowTextA(hEdit, g.c_str());
+        PressF5(hEdit);
+        EXPECT_EQ(1, ItemCount(hDlg));
+        EXPECT_EQ(g, dlg.m_strFolder.str());
+        EXPECT_EQ(Items({g + "#1", f + "#0"}), ComboItems(hCombo));
     });
 }

@@ -4,6 +4,8 @@
 #include "UiHarness.h"
 #include "resource.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -217,5 +219,136 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
         dlg.m_listMeas.GetCheckedRecords(records);
         EXPECT_TRUE(records.empty());
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+    });
+}
+
+namespace {
+
+// The tip the list shows for a row, asked for as the list asks its parent,
+// into a buffer of the given size that starts with the row's item text.
+std::string RowTip(HWND hList, int item, int bufferSize)
+{
+    std::vector<char> buf(static_cast<size_t>(bufferSize) + 1, '#');
+    ::lstrcpynA(buf.data(), "item text", bufferSize);
+    NMLVGETINFOTIPA tip = {};
+    tip.hdr.hwndFrom = hList;
+    tip.hdr.idFrom = IDC_MEAS_LIST;
+    tip.hdr.code = LVN_GETINFOTIPA;
+    tip.pszText = buf.data();
+    tip.cchTextMax = bufferSize;
+    tip.iItem = item;
+    ::SendMessageA(::GetParent(hList), WM_NOTIFY, IDC_MEAS_LIST, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_EQ('#', buf.back()) << "written past the buffer";
+    return std::string(buf.data(), ::strnlen(buf.data(), static_cast<size_t>(bufferSize)));
+}
+
+// The key alone, untranslated: no character follows that could start a
+// search by name.
+void PressKey(HWND hWnd, UINT key)
+{
+    ::SendMessageA(hWnd, WM_KEYDOWN, key, 1);
+    ::SendMessageA(hWnd, WM_KEYUP, key, 0xC0000001);
+}
+
+// A key as typed: through the queue, with the character it makes.
+void TypeKey(HWND hWnd, UINT key)
+{
+    ::PostMessageA(hWnd, WM_KEYDOWN, key, 1);
+    ::PostMessageA(hWnd, WM_KEYUP, key, 0xC0000001);
+    PumpQueuedMessages();
+}
+
+// Presses a key with Ctrl held, as the thread's keyboard state tells it.
+void PressCtrlKey(HWND hWnd, UINT key)
+{
+    BYTE keys[256] = {}, held[256] = {};
+    ::GetKeyboardState(keys);
+    std::copy(keys, keys + 256, held);
+    held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+    ::SetKeyboardState(held);
+    PressKey(hWnd, key);
+    ::SetKeyboardState(keys);
+}
+
+std::vector<bool> Selected(HWND hList)
+{
+    std::vector<bool> selected;
+    int n = static_cast<int>(::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        selected.push_back(::SendMessageA(hList, LVM_GETITEMSTATE, i, LVIS_SELECTED) != 0);
+    return selected;
+}
+
+} // namespace
+
+TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowUnderItsHeading)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
+    // Listed by name descending: the rows stand in the other order than the records.
+    WriteMeas(f, {"a.orb6", 1700000000, "ORB6-2023-000417", 0, 0, 0});
+    WriteMeas(f, {"b.orb6", 0, "S2", 2, 1, 0});
+    SetRegText("ORB600Import", "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        FirstScan(hDlg);
+        ASSERT_EQ((std::vector<std::string>{"b.orb6", "a.orb6"}), ColumnTexts(hList, 0));
+        EXPECT_TRUE(::SendMessageA(hList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_INFOTIP);
+
+        const std::string started = ColumnTexts(hList, 1)[1];
+        const std::string sizeA = ColumnTexts(hList, 3)[1], sizeB = ColumnTexts(hList, 3)[0];
+        struct Case {
+            const char* name;
+            int item;
+            int bufferSize;
+            std::string tip;
+        } cases[] = {
+            {"first row", 0, 1024,
+             "Name: b.orb6\r\nStart time: N/A\r\nS/N: S2\r\nSize: " + sizeB +
+                 "\r\nMode: WB\r\nRaw: YES*"},
+            {"second row", 1, 1024,
+             "Name: a.orb6\r\nStart time: " + started +
+                 "\r\nS/N: ORB6-2023-000417\r\nSize: " + sizeA + "\r\nMode: Vib\r\nRaw: NO"},
+            {"buffer too small: cut, ended", 1, 10, "Name: a.o"},
+            {"no such row", 2, 1024, ""},
+            {"no row", -1, 1024, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.tip, RowTip(hList, c.item, c.bufferSize));
+        }
+    });
+}
+
+TEST_F(MeasurementList, CtrlASelectsEveryRowAndSpaceTicksThemAll)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
+    for (const char* name : {"a1.orb6", "a2.orb6", "b.orb6"})
+        WriteMeas(f, {name});
+    SetRegText("ORB600Import", "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        FirstScan(hDlg);
+        ::SetFocus(hList);
+        // Space ticks the row with the caret.
+        LVITEMA caret = {};
+        caret.state = caret.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&caret));
+
+        PressKey(hList, 'A');
+        EXPECT_NE((std::vector<bool>{true, true, true}), Selected(hList));
+
+        PressCtrlKey(hList, 'A');
+        EXPECT_EQ((std::vector<bool>{true, true, true}), Selected(hList));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+
+        TypeKey(hList, VK_SPACE);
+        EXPECT_EQ((std::vector<bool>{true, true, true}), Ticks(hList));
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
     });
 }
