@@ -32,7 +32,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from winpath import windows_path  # noqa: E402
-from wine_isolation import Isolation  # noqa: E402
+from wine_isolation import Isolation, runner_prefix  # noqa: E402
 
 DEADLINE = 60  # s; Wine now and then takes long to start or end a program
 ROWS = 20
@@ -649,10 +649,7 @@ def main():
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    # The prefix the runner uses when none is set.
-    prefix = os.environ.get("WINEPREFIX") or os.path.join(
-        os.path.dirname(os.path.abspath(args.wine)), "..", "build", "wineprefix")
-    isolation = Isolation(args.work, prefix)
+    isolation = Isolation(args.work, runner_prefix(args.wine))
     try:
         return run_cases(args, Driver(args))
     finally:

@@ -10,6 +10,13 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
+def runner_prefix(wine):
+    """The prefix that the runner wine (scripts/wine-run.sh) uses: the one of
+    the environment, else the build's own."""
+    return os.environ.get("WINEPREFIX") or os.path.join(
+        os.path.dirname(os.path.abspath(wine)), "..", "build", "wineprefix")
+
+
 class Isolation:
     """For the life of the test; everything it started is stopped and the
     copy removed at the end. registry: (key, value name, type, data) set in

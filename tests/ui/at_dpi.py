@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from wine_isolation import Isolation  # noqa: E402
+from wine_isolation import Isolation, runner_prefix  # noqa: E402
 
 
 def main():
@@ -32,9 +32,7 @@ def main():
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    prefix = os.environ.get("WINEPREFIX") or os.path.join(
-        os.path.dirname(os.path.abspath(args.wine)), "..", "build", "wineprefix")
-    isolation = Isolation(args.work, prefix, registry=[
+    isolation = Isolation(args.work, runner_prefix(args.wine), registry=[
         (r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", args.dpi)])
     try:
         env = dict(os.environ, ORB_TEST_DPI=str(args.dpi))
