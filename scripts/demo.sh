@@ -60,6 +60,14 @@ sleep 1
 import -window root -trim +repage "$stage/screenshot.png"
 say "screenshot of the dialog, started by the stand-in host: $stage/screenshot.png"
 
+# The mouse rests on a row whose start time is cut at the column's width: the
+# row's tip shows every cell whole.
+xdotool mousemove --window "$dialog" 360 178
+sleep 1.5
+import -window root -trim +repage "$stage/rowtip.png"
+say "screenshot of the row tip: $stage/rowtip.png"
+xdotool mousemove 0 0
+
 # As a user would: into the list, select every row, tick them with the space
 # bar (ticking one ticks the selection), then "Import selected...".
 send_keys "$dialog" Tab Tab Home shift+End space

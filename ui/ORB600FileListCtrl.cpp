@@ -1,10 +1,11 @@
 #include "ORB600FileListCtrl.h"
 
-#include "framework/FixedText.h"
 #include "meas/FolderScan.h"
 #include "meas/ORB600Cells.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
+
+#include <windowsx.h>
 
 namespace {
 
@@ -105,8 +106,9 @@ void CORB600FileListCtrl::InitColumns()
     for (int i = 0; i < kORB600ColumnCount; ++i) {
         InsertColumn(i, AfxLoadString(IDS_COL_NAME + i), LVCFMT_LEFT, ColumnWidth(i), i);
     }
-    SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT |
-                     LVS_EX_INFOTIP);
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    // Our own tip, not the list's info tip: that one never shows under Wine.
+    m_rowTip.Create(GetSafeHwnd());
 
     m_nSortColumn = ProfileReadInt(m_pszSection, "SortColumn", m_nSortColumn);
     m_bSortAscending = ProfileReadInt(m_pszSection, "SortOrder", m_bSortAscending) != 0;
@@ -137,6 +139,8 @@ void CORB600FileListCtrl::ScanFolder(CProgressCtrl& progress, const CString& str
 
 void CORB600FileListCtrl::FillList()
 {
+    // A tip would name a row that went.
+    HideRowTip();
     // One repaint for the whole list, not one per item.
     SendMessage(WM_SETREDRAW, FALSE);
     DeleteAllItems();
@@ -260,9 +264,31 @@ LRESULT CORB600FileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         OnSize();
         return result;
     }
+    case WM_MOUSEMOVE: {
+        LVHITTESTINFO hit = {};
+        hit.pt.x = GET_X_LPARAM(lParam);
+        hit.pt.y = GET_Y_LPARAM(lParam);
+        if (SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) != m_nTipItem)
+            HideRowTip();
+        m_rowTip.TrackMouse();
+        break;
+    }
+    case WM_MOUSEHOVER:
+        OnMouseHover(lParam);
+        break;
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_KEYDOWN:
+        HideRowTip();
+        break;
     case WM_DESTROY:
         // The header owns no bitmaps: they were loaded here.
         DeleteSortArrows();
+        m_rowTip.Destroy();
         break;
     }
     return CListCtrl::WindowProc(message, wParam, lParam);
@@ -286,9 +312,6 @@ BOOL CORB600FileListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRE
         return TRUE;
     case LVN_COLUMNCLICK:
         SortByColumn(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
-        break;
-    case LVN_GETINFOTIPA:
-        OnGetInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
         break;
     case LVN_KEYDOWN:
         OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam));
@@ -315,13 +338,19 @@ void CORB600FileListCtrl::OnGetDispInfo(NMLVDISPINFOA* pInfo)
     item.pszText = const_cast<char*>(m_strItemText.GetString());
 }
 
-void CORB600FileListCtrl::OnGetInfoTip(NMLVGETINFOTIPA* pInfo)
+void CORB600FileListCtrl::HideRowTip()
 {
-    if (!pInfo->pszText || pInfo->cchTextMax <= 0)
-        return;
-    // Replaces the item text the list may have put there: the tip holds it.
-    CopyFixedText(pInfo->pszText, static_cast<size_t>(pInfo->cchTextMax), GetRowTip(pInfo->iItem),
-                  static_cast<size_t>(pInfo->cchTextMax) - 1);
+    m_rowTip.Hide();
+    m_nTipItem = -1;
+}
+
+void CORB600FileListCtrl::OnMouseHover(LPARAM lParam)
+{
+    LVHITTESTINFO hit = {};
+    hit.pt.x = GET_X_LPARAM(lParam);
+    hit.pt.y = GET_Y_LPARAM(lParam);
+    m_nTipItem = static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    m_rowTip.Show(GetRowTip(m_nTipItem));
 }
 
 void CORB600FileListCtrl::OnKeyDown(const NMLVKEYDOWN* pInfo)

@@ -3,6 +3,7 @@
 // and lets the user tick measurements.
 #pragma once
 
+#include "HoverTip.h"
 #include "framework/AfxWin.h"
 #include "meas/ORB600Json.h"
 
@@ -32,7 +33,10 @@ public:
     CString GetCellText(int nRecord, int nColumn) const;
     // Every cell of a row under its heading, one a line, so that a cell cut
     // at the column's width can be read whole; empty for a row outside the list.
+    // Shown where the mouse rests on a row.
     CString GetRowTip(int nItem) const;
+    // The window of that tip; null until the list has columns.
+    HWND GetRowTipWindow() const { return m_rowTip.GetSafeHwnd(); }
 
     int GetSortColumn() const { return m_nSortColumn; }
     BOOL IsSortAscending() const { return m_bSortAscending; }
@@ -44,7 +48,8 @@ protected:
 private:
     void OnItemChanged(const NMLISTVIEW* pInfo);
     void OnGetDispInfo(NMLVDISPINFOA* pInfo);
-    void OnGetInfoTip(NMLVGETINFOTIPA* pInfo);
+    void OnMouseHover(LPARAM lParam);
+    void HideRowTip();
     void OnKeyDown(const NMLVKEYDOWN* pInfo);
     void OnSize();
     void UpdateSortArrows(int nNew, int nOld);
@@ -59,4 +64,6 @@ private:
     CString m_strItemText; // the list reads it before the next request
     const char* m_pszSection = "MeasList";
     BOOL m_bUpdating = FALSE; // set while this control changes check marks itself
+    CHoverTip m_rowTip;
+    int m_nTipItem = -1; // the row whose tip shows
 };

@@ -224,22 +224,23 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
 
 namespace {
 
-// The tip the list shows for a row, asked for as the list asks its parent,
-// into a buffer of the given size that starts with the row's item text.
-std::string RowTip(HWND hList, int item, int bufferSize)
+// The point in the middle of a row, in the list's client coordinates.
+LPARAM RowPoint(HWND hList, int item)
 {
-    std::vector<char> buf(static_cast<size_t>(bufferSize) + 1, '#');
-    ::lstrcpynA(buf.data(), "item text", bufferSize);
-    NMLVGETINFOTIPA tip = {};
-    tip.hdr.hwndFrom = hList;
-    tip.hdr.idFrom = IDC_MEAS_LIST;
-    tip.hdr.code = LVN_GETINFOTIPA;
-    tip.pszText = buf.data();
-    tip.cchTextMax = bufferSize;
-    tip.iItem = item;
-    ::SendMessageA(::GetParent(hList), WM_NOTIFY, IDC_MEAS_LIST, reinterpret_cast<LPARAM>(&tip));
-    EXPECT_EQ('#', buf.back()) << "written past the buffer";
-    return std::string(buf.data(), ::strnlen(buf.data(), static_cast<size_t>(bufferSize)));
+    RECT rc = {};
+    rc.left = LVIR_BOUNDS;
+    ::SendMessageA(hList, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rc));
+    return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+// The text of the row tip, empty while it is hidden.
+std::string ShownTip(HWND hTip)
+{
+    if (!::IsWindowVisible(hTip))
+        return "";
+    char text[1024] = "";
+    ::GetWindowTextA(hTip, text, sizeof(text));
+    return text;
 }
 
 // The key alone, untranslated: no character follows that could start a
@@ -281,7 +282,7 @@ std::vector<bool> Selected(HWND hList)
 
 } // namespace
 
-TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowUnderItsHeading)
+TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowWhereTheMouseRests)
 {
     ScratchFolder temp;
     const std::string f = SubFolder(temp, "F");
@@ -295,30 +296,49 @@ TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowUnderItsHeading)
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
         FirstScan(hDlg);
         ASSERT_EQ((std::vector<std::string>{"b.orb6", "a.orb6"}), ColumnTexts(hList, 0));
-        EXPECT_TRUE(::SendMessageA(hList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_INFOTIP);
+        HWND hTip = dlg.m_listMeas.GetRowTipWindow();
+        ASSERT_TRUE(hTip);
 
         const std::string started = ColumnTexts(hList, 1)[1];
         const std::string sizeA = ColumnTexts(hList, 3)[1], sizeB = ColumnTexts(hList, 3)[0];
-        struct Case {
+        const std::string tipA = "Name: a.orb6\r\nStart time: " + started +
+                                 "\r\nS/N: ORB6-2023-000417\r\nSize: " + sizeA +
+                                 "\r\nMode: Vib\r\nRaw: NO";
+        const std::string tipB = "Name: b.orb6\r\nStart time: N/A\r\nS/N: S2\r\nSize: " + sizeB +
+                                 "\r\nMode: WB\r\nRaw: YES*";
+        RECT rcClient = {};
+        ::GetClientRect(hList, &rcClient);
+        const LPARAM below = MAKELPARAM(rcClient.right / 2, rcClient.bottom - 2);
+
+        // Each step: what the mouse does over the list, then the tip it shows.
+        struct Step {
             const char* name;
-            int item;
-            int bufferSize;
+            UINT message;
+            LPARAM point;
             std::string tip;
-        } cases[] = {
-            {"first row", 0, 1024,
-             "Name: b.orb6\r\nStart time: N/A\r\nS/N: S2\r\nSize: " + sizeB +
-                 "\r\nMode: WB\r\nRaw: YES*"},
-            {"second row", 1, 1024,
-             "Name: a.orb6\r\nStart time: " + started +
-                 "\r\nS/N: ORB6-2023-000417\r\nSize: " + sizeA + "\r\nMode: Vib\r\nRaw: NO"},
-            {"buffer too small: cut, ended", 1, 10, "Name: a.o"},
-            {"no such row", 2, 1024, ""},
-            {"no row", -1, 1024, ""},
+        } steps[] = {
+            {"rests on the second row", WM_MOUSEHOVER, RowPoint(hList, 1), tipA},
+            {"moves within that row", WM_MOUSEMOVE, RowPoint(hList, 1) + 1, tipA},
+            {"moves to the first row", WM_MOUSEMOVE, RowPoint(hList, 0), ""},
+            {"rests there", WM_MOUSEHOVER, RowPoint(hList, 0), tipB},
+            {"leaves the list", WM_MOUSELEAVE, 0, ""},
+            {"rests below the rows", WM_MOUSEHOVER, below, ""},
+            {"rests on a row again", WM_MOUSEHOVER, RowPoint(hList, 0), tipB},
+            {"is pressed", WM_LBUTTONDOWN, RowPoint(hList, 0), ""},
         };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(c.tip, RowTip(hList, c.item, c.bufferSize));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            ::SendMessageA(hList, step.message, 0, step.point);
+            if (step.message == WM_LBUTTONDOWN)
+                ::SendMessageA(hList, WM_LBUTTONUP, 0, step.point);
+            EXPECT_EQ(step.tip, ShownTip(hTip));
         }
+
+        // A new scan takes the rows the tip names.
+        ::SendMessageA(hList, WM_MOUSEHOVER, 0, RowPoint(hList, 1));
+        EXPECT_EQ(tipA, ShownTip(hTip));
+        FirstScan(hDlg);
+        EXPECT_EQ("", ShownTip(hTip));
     });
 }
 
