@@ -63,32 +63,6 @@ bool Browse(HWND hDlg, const std::string& folder)
     return script.bPressed && !script.bGaveUp;
 }
 
-// Drops the paths on the dialog as the shell hands them over: a DROPFILES
-// block with a list of names that ends in an empty one.
-void DropOn(HWND hDlg, const std::vector<std::string>& paths)
-{
-    std::string list;
-    for (const std::string& path : paths)
-        list += path + '\0';
-    list += '\0';
-    HGLOBAL hDrop = ::GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
-    auto* pDrop = static_cast<DROPFILES*>(::GlobalLock(hDrop));
-    pDrop->pFiles = sizeof(DROPFILES);
-    pDrop->fWide = FALSE;
-    std::memcpy(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES), list.data(), list.size());
-    ::GlobalUnlock(hDrop);
-    // The receiver frees it.
-    ::SendMessageA(hDlg, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
-}
-
-void PressF5(HWND hFocus)
-{
-    ::SetFocus(hFocus);
-    ::PostMessageA(hFocus, WM_KEYDOWN, VK_F5, 0x003F0001);
-    ::PostMessageA(hFocus, WM_KEYUP, VK_F5, 0xC03F0001);
-    PumpQueuedMessages();
-}
-
 } // namespace
 
 using ImportDialog = UiTest;

@@ -3,7 +3,7 @@
 // the "Import Raw" box, and a clean temporary folder.
 
 #include "handover/ImportRun.h"
-#include "UiHarness.h"
+#include "ImportHarness.h"
 #include "handover/HandOverNames.h"
 #include "handover/TempFiles.h"
 #include "meas/FolderScan.h"
@@ -22,100 +22,7 @@ namespace {
 
 const char kSection[] = "ORB600Import";
 
-// One measurement with two rows, two time-history columns and a 1/1-octave
-// spectrum of the given band count.
-void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw, int bands = 1)
-{
-    WriteFile(folder + name, SmallOctaveMeterJson(2, bands, 3 + 6, storeRaw));
-}
-
-// The stand-in host in this program's folder, whose exchange area the dialog
-// finds; it records every command.
-class Host {
-public:
-    explicit Host(const std::string& options = "")
-    {
-        char name[64];
-        std::snprintf(name, sizeof(name), "import-record-%lu.txt",
-                      static_cast<unsigned long>(::GetCurrentProcessId()));
-        m_record = m_folder.Path() + name;
-        m_process.Start(BinFolder() + "qax4sim.exe",
-                        "qax4sim -n -record \"" + m_record + "\" " + options);
-        m_hWnd = m_process.WaitForWindow(60000);
-    }
-    ~Host()
-    {
-        if (::IsWindow(m_hWnd)) {
-            ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-            m_process.WaitForExit(60000);
-        }
-    }
-    bool Running() const { return m_hWnd != nullptr; }
-
-    // Command codes with what the host found: "26 ok", "20 ok", "4".
-    std::vector<std::string> Commands() const
-    {
-        std::vector<std::string> commands;
-        std::ifstream in(m_record);
-        for (std::string line; std::getline(in, line);) {
-            std::vector<std::string> f;
-            std::stringstream ss(line);
-            for (std::string field; std::getline(ss, field, '\t');)
-                f.push_back(field);
-            std::string c = f.empty() ? "" : f[0];
-            if (f.size() > 4 && (c == "26" || c == "20"))
-                c += f[4].find(" ok") != std::string::npos ? " ok" : " bad";
-            commands.push_back(c);
-        }
-        return commands;
-    }
-
-private:
-    ScratchFolder m_folder;
-    std::string m_record;
-    ToolProcess m_process;
-    HWND m_hWnd = nullptr;
-};
-
-// Nothing of a hand-over stays in the temporary folder.
-std::vector<std::string> HandOverLeftovers()
-{
-    char temp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, temp);
-    std::vector<std::string> left;
-    for (std::string pattern : {std::string(kORB600ClientName) + "*", std::string("~*tmp")}) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA((std::string(temp) + pattern).c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            continue;
-        do
-            left.push_back(fd.cFileName);
-        while (::FindNextFileA(h, &fd));
-        ::FindClose(h);
-    }
-    return left;
-}
-
-void TickAll(HWND hList)
-{
-    LVITEMA state = {};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(2);
-    ::SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(&state));
-}
-
 using Strings = std::vector<std::string>;
-
-// Presses "&Import selected..."; the message boxes of the run, closed with OK.
-// The progress bar is gone again whichever way the run ended.
-Strings PressImport(HWND hDlg)
-{
-    Strings boxes =
-        CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
-    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
-    return boxes;
-}
 
 } // namespace
 
@@ -153,7 +60,7 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Host host;
+        StandInHost host;
         ASSERT_TRUE(host.Running());
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         RunDialog(dlg, [&](HWND hDlg) {
@@ -214,7 +121,7 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
     WriteSmallMeas(f, "D.orb6", false, -1); // an invalid band count
     WriteSmallMeas(f, "C.orb6", false);
     SetRegText(kSection, "LastFolder", f.c_str());
-    Host host;
+    StandInHost host;
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -367,7 +274,7 @@ protected:
 TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
 {
     ASSERT_EQ(2u, m_chosen.size());
-    Host host;
+    StandInHost host;
     ASSERT_TRUE(host.Running());
     int runs = 0;
     for (HandOverFileOp op : {HandOverFileOp::Create, HandOverFileOp::Write, HandOverFileOp::Move,
@@ -472,7 +379,7 @@ TEST_F(ImportRunFaults, NoMemoryEndsTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Host host;
+        StandInHost host;
         ASSERT_TRUE(host.Running());
         CStarvingReporter reporter(c.atStart);
         SetHandOverFault(c.atStart ? nullptr : &StarveAtSignalFiles);
@@ -504,7 +411,7 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
     if (!sized)
         GTEST_SKIP() << "this file system holds no sparse file of " << rawSize << " bytes";
 
-    Host host;
+    StandInHost host;
     ASSERT_TRUE(host.Running());
     CCountingReporter refused;
     EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, m_chosen, refused));

@@ -62,6 +62,11 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 // shows that something did not happen, without waiting a fixed time.
 void PumpQueuedMessages();
 
+// Drops the paths on the dialog as the shell hands them over.
+void DropOn(HWND hDlg, const std::vector<std::string>& paths);
+// F5 pressed where the focus is, handled before this returns.
+void PressF5(HWND hFocus);
+
 // Message boxes shown while action runs, closed with OK; their texts.
 std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action);
 
