@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/types.h>
+// fseeko with a 32-bit off_t cannot reach 2 GiB.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+#endif
+
 bool CMemorySink::Append(const void* pData, size_t nSize)
 {
     const uint8_t* p = static_cast<const uint8_t*>(pData);
@@ -17,18 +23,28 @@ bool CMemorySink::WriteAt(uint64_t nOffset, const void* pData, size_t nSize)
     return true;
 }
 
+namespace {
+
+// fseek takes a long, which has 32 bits on Windows: the runtime's seek to
+// the end fails there once the file outgrows them.
+bool Seek(std::FILE* pFile, uint64_t nOffset, int nOrigin)
+{
+#ifdef _WIN32
+    return _fseeki64(pFile, static_cast<__int64>(nOffset), nOrigin) == 0;
+#else
+    return fseeko(pFile, static_cast<off_t>(nOffset), nOrigin) == 0;
+#endif
+}
+
+} // namespace
+
 bool CStdioSink::Append(const void* pData, size_t nSize)
 {
-    return std::fseek(m_pFile, 0, SEEK_END) == 0 && std::fwrite(pData, 1, nSize, m_pFile) == nSize;
+    return Seek(m_pFile, 0, SEEK_END) && std::fwrite(pData, 1, nSize, m_pFile) == nSize;
 }
 
 bool CStdioSink::WriteAt(uint64_t nOffset, const void* pData, size_t nSize)
 {
-    // fseek takes a long, which has 32 bits on Windows.
-#ifdef _WIN32
-    const bool at = _fseeki64(m_pFile, static_cast<__int64>(nOffset), SEEK_SET) == 0;
-#else
-    const bool at = fseeko(m_pFile, static_cast<off_t>(nOffset), SEEK_SET) == 0;
-#endif
-    return at && std::fwrite(pData, 1, nSize, m_pFile) == nSize && std::fflush(m_pFile) == 0;
+    return Seek(m_pFile, nOffset, SEEK_SET) && std::fwrite(pData, 1, nSize, m_pFile) == nSize &&
+           std::fflush(m_pFile) == 0;
 }

@@ -53,7 +53,9 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     uint64_t nLength = 0;
     if (!file->GetLength(nLength))
         return ORB600ScanOutcome::OpenFailed;
-    if (nLength > kORB600MaxFileSize)
+    // The listing's size, which the record keeps in 32 bits, may differ from
+    // the length if the file changed since; either over the limit refuses it.
+    if (nLength > kORB600MaxFileSize || fd.nSize > kORB600MaxFileSize)
         return ORB600ScanOutcome::TooBig;
     std::unique_ptr<char[]> pText(m_alloc(static_cast<size_t>(nLength) + 1));
     if (!pText)

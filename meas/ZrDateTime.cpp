@@ -2,6 +2,11 @@
 
 #include <ctime>
 
+#ifndef _WIN32
+// A 32-bit time_t ends in January 2038: later times would wrap to 1901 on.
+static_assert(sizeof(time_t) == 8, "build with _TIME_BITS=64");
+#endif
+
 namespace {
 
 // 3000-12-31 23:59:59 UTC, the last moment the Windows runtime breaks down.

@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Without 64-bit file offsets a 32-bit build cannot stat a file of 2 GiB
+// or more, and the listing would drop it instead of showing it too big.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace {
 
 std::string NativePath(const CString& strPath)
@@ -89,7 +93,9 @@ public:
         if (!dir)
             return ZrListResult::CannotList;
         bool bAny = false;
-        while (const dirent* e = ::readdir(dir)) {
+        // readdir tells its failure from the end only through errno.
+        errno = 0;
+        for (const dirent* e; (e = ::readdir(dir)) != nullptr; errno = 0) {
             if (!WildcardMatch(mask.c_str(), e->d_name))
                 continue;
             struct stat st;
@@ -102,8 +108,11 @@ public:
             bAny = true;
             fn(fd);
         }
+        const bool bFailed = errno != 0;
         ::closedir(dir);
-        return bAny ? ZrListResult::Listed : ZrListResult::NoMatch;
+        if (bAny)
+            return ZrListResult::Listed;
+        return bFailed ? ZrListResult::CannotList : ZrListResult::NoMatch;
     }
 
     std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) override

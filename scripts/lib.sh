@@ -12,6 +12,7 @@ WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev rapidjson-dev
+          g++-multilib qemu-user-static
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth xdotool
           imagemagick python3 locales fonts-wine clang-format)
 
@@ -46,14 +47,17 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Three builds: native (portable core, sanitizers), Windows x86_64, Windows i686.
+# Four builds: native (portable core, sanitizers), native32 (the same core
+# as 32-bit code, run under qemu-i386-static), Windows x86_64, Windows i686.
 build_all() {
     local jobs
     jobs=$(nproc)
     configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    # Benchmarks under an emulator measure the emulator: only the tests.
+    configure native32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/linux-i386.cmake" -DORB_BENCH=OFF
     configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
-    for b in native win64; do
+    for b in native native32 win64; do
         say "building $b"
         cmake --build "$BUILD/$b" -j "$jobs"
     done

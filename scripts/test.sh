@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, then runs every test: the native build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, its 32-bit twin under qemu-i386-static with
 # UndefinedBehaviorSanitizer, the Windows x86_64 build under wine64. The i686
 # build is compiled and linked by the set-up; it cannot run here.
 set -euo pipefail
@@ -22,6 +23,8 @@ say "dependencies between folders (CONTRIBUTING.md)"
 python3 "$ROOT/scripts/check_layers.py" || status=1
 say "native tests"
 (cd "$BUILD/native" && ctest --output-on-failure -j "$(nproc)") || status=1
+say "native tests as 32-bit code under qemu-i386-static"
+(cd "$BUILD/native32" && ctest --output-on-failure -j "$(nproc)") || status=1
 say "Windows x86_64 tests under wine64 (display $DISPLAY)"
 # These mostly wait: for Wine to start and end programs, for windows and
 # message boxes. Twice as many as there are cores keep the cores busy.

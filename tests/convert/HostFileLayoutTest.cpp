@@ -207,29 +207,58 @@ TEST(HostFileLayout, DescriptorOutsideTheSlotsFails)
     }
 }
 
-// Offsets past 2 GiB reach the file: a seek with a 32-bit long (as on
-// Windows) cannot express them. The file is sparse.
+namespace {
+
+bool SeekTo(std::FILE* f, uint64_t offset, int origin)
+{
+#ifdef _WIN32
+    return _fseeki64(f, static_cast<__int64>(offset), origin) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+uint64_t Tell(std::FILE* f)
+{
+#ifdef _WIN32
+    return static_cast<uint64_t>(_ftelli64(f));
+#else
+    return static_cast<uint64_t>(ftello(f));
+#endif
+}
+
+} // namespace
+
+// Offsets past 2 GiB reach the file, and so does an append after a write
+// at the start: a seek with a 32-bit long (as on Windows) or a 32-bit file
+// offset cannot express them, and past 4 GiB no unsigned 32 bits can. The
+// file is sparse.
 TEST(CStdioSink, WritesAtOffsetsBeyondTwoGigabytes)
 {
     const char* path = "stdio-sink-offset.bin";
-    std::FILE* f = std::fopen(path, "wb+");
-    ASSERT_NE(nullptr, f);
-    CStdioSink sink(f);
-    const uint64_t offset = (uint64_t{3} << 30) + 8;
-    const char bytes[4] = {'a', 'b', 'c', 'd'};
-    EXPECT_TRUE(sink.WriteAt(offset, bytes, sizeof(bytes)));
-    std::fclose(f);
-    f = std::fopen(path, "rb");
-    ASSERT_NE(nullptr, f);
-#ifdef _WIN32
-    ASSERT_EQ(0, _fseeki64(f, 0, SEEK_END));
-    EXPECT_EQ(static_cast<__int64>(offset + sizeof(bytes)), _ftelli64(f));
-#else
-    ASSERT_EQ(0, fseeko(f, 0, SEEK_END));
-    EXPECT_EQ(static_cast<off_t>(offset + sizeof(bytes)), ftello(f));
-#endif
-    std::fclose(f);
-    std::remove(path);
+    for (const uint64_t offset : {(uint64_t{3} << 30) + 8, (uint64_t{1} << 32) + 1}) {
+        SCOPED_TRACE(offset);
+        std::FILE* f = std::fopen(path, "wb+");
+        ASSERT_NE(nullptr, f);
+        CStdioSink sink(f);
+        EXPECT_TRUE(sink.WriteAt(offset, "abcd", 4));
+        EXPECT_TRUE(sink.WriteAt(0, "HEAD", 4));
+        EXPECT_TRUE(sink.Append("efgh", 4));
+        std::fclose(f);
+        f = std::fopen(path, "rb");
+        ASSERT_NE(nullptr, f);
+        ASSERT_TRUE(SeekTo(f, 0, SEEK_END));
+        EXPECT_EQ(offset + 8, Tell(f));
+        char back[9] = {};
+        ASSERT_TRUE(SeekTo(f, offset, SEEK_SET));
+        EXPECT_EQ(8u, std::fread(back, 1, 8, f));
+        EXPECT_STREQ("abcdefgh", back);
+        ASSERT_TRUE(SeekTo(f, 0, SEEK_SET));
+        EXPECT_EQ(4u, std::fread(back, 1, 4, f));
+        EXPECT_EQ(0, std::memcmp("HEAD", back, 4));
+        std::fclose(f);
+        std::remove(path);
+    }
 }
 
 namespace {
@@ -267,6 +296,12 @@ TEST(HostFileLayout, ReaderFindsFramingFaults)
         {"RowCount 2^30", [](std::vector<uint8_t>& b) { SetRowCount(b, 1u << 30); }},
         {"RowCount 2^30 + 1", [](std::vector<uint8_t>& b) { SetRowCount(b, (1u << 30) + 1); }},
         {"RowCount 2^32 - 1", [](std::vector<uint8_t>& b) { SetRowCount(b, 0xFFFFFFFFu); }},
+        // 14913081 entries of 288 bytes are 2^32 + 32 bytes: 32 in 32 bits.
+        {"NAME count whose bytes wrap 32 bits",
+         [](std::vector<uint8_t>& b) {
+             const uint32_t count = 14913081;
+             std::memcpy(&b[sizeof(host::HostFileHeader)], &count, sizeof(count));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

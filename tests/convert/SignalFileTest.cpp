@@ -150,6 +150,33 @@ TEST(SignalFile, SampleCountsAndMaxima)
     }
 }
 
+// A raw file past 4 GiB: the header counts every sample and the first read
+// asks for one chunk. The source fails there, so nothing is read.
+TEST(SignalFile, SampleCountsBeyond32Bits)
+{
+    struct Case {
+        uint64_t rawSize;
+        uint64_t samples;
+    } cases[] = {
+        {uint64_t{1} << 32, 357913941},
+        {12 * ((uint64_t{1} << 32) + 1), (uint64_t{1} << 32) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rawSize);
+        MemoryRaw source({});
+        CMemorySink sinks[3];
+        IFileSink* axes[3] = {&sinks[0], &sinks[1], &sinks[2]};
+        EXPECT_FALSE(SplitRawSignal(source, c.rawSize, 0, axes));
+        EXPECT_EQ(source.reads, std::vector<size_t>{kRawChunkSamples * kRawSampleBytes});
+        for (const CMemorySink& sink : sinks) {
+            ASSERT_EQ(sink.m_arrBytes.size(), sizeof(SignalFileHeader));
+            SignalFileHeader header;
+            std::memcpy(&header, sink.m_arrBytes.data(), sizeof(header));
+            EXPECT_EQ(c.samples, uint64_t{header.SampleCount});
+        }
+    }
+}
+
 TEST(SignalFile, ReadFailureIsReported)
 {
     std::vector<uint8_t> raw = RawOf(std::vector<float>(30, 1.0f));

@@ -314,3 +314,32 @@ TEST(HostFileConversion, HostFileAtMostFourTimesTheMeterFile)
         }
     }
 }
+
+// Row bytes counted in 32 bits would wrap to a size the limit lets through:
+// 2^14 rows of 2^16 values take 2^32 bytes, one row more 2^32 + 2^18. One
+// row reaches all 8192 bands; the others are short.
+TEST(HostFileConversion, RowBytesBeyond32BitsAreRefused)
+{
+    const int bands = 8192;
+    const std::string columns = "\"OBA1_1_Start\":1,\"OBA1_1_Count\":" + std::to_string(bands);
+    std::string full = "[0";
+    for (int c = 1; c < 1 + 6 * bands; ++c)
+        full += ",0";
+    full += "]";
+    for (const uint32_t rows : {16384u, 16385u}) {
+        SCOPED_TRACE(rows);
+        std::string text = "[" + full;
+        for (uint32_t r = 1; r < rows; ++r)
+            text += ",[0]";
+        auto record = MakeRecord(MeterJson("\"TAG_FULL_OCTAVE_54\":1", columns, "", text + "]"));
+        ASSERT_NE(nullptr, record);
+        CRowLayout layout;
+        uint64_t bytes = 0;
+        CConversionError error;
+        EXPECT_FALSE(PlanHostFile(*record, layout, bytes, error));
+        EXPECT_EQ(CConversionError::Kind::TooLarge, error.kind);
+        const uint64_t expected = kMaxHostFileHeadBytes + uint64_t{4} * 8 * bands * rows;
+        EXPECT_EQ(expected, bytes);
+        EXPECT_EQ(expected, error.nBytes);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -33,7 +34,8 @@ class CFakeFileSystem : public CZrFileSystem {
 public:
     struct File {
         std::string text;
-        uint64_t nLength = 0; // may claim more than text holds
+        uint64_t nLength = 0;                // may claim more than text holds
+        std::optional<uint64_t> nListedSize; // when the listing says otherwise
         bool bLocked = false;
         bool bDirectory = false;
     };
@@ -72,7 +74,7 @@ public:
             const File& f = m_files[path];
             CZrFindData fd;
             fd.strName = path.substr(folder.size()).c_str();
-            fd.nSize = f.nLength;
+            fd.nSize = f.nListedSize.value_or(f.nLength);
             fd.bDirectory = f.bDirectory;
             bAny = true;
             fn(fd);
@@ -458,17 +460,23 @@ const ScanCase kScanCases[] = {
      false,
      {}},
     // Over the limit nothing is asked for; at the limit the text and its end.
+    // 2^31, 2^32 and 2^32 + 1 bytes: what a 32-bit length, signed or not,
+    // misreads as negative, 0 or 1.
     {"SizeLimitAndMemory",
      {
          Folder("DATA"),
          {"DATA\\over.orb6", "{", (1ull << 30) + 1},
-         {"DATA\\far.orb6", "{", 1ull << 32},
+         {"DATA\\2g.orb6", "{", 1ull << 31},
+         {"DATA\\4g.orb6", "{", 1ull << 32},
+         {"DATA\\4g1.orb6", "{", (1ull << 32) + 1},
          {"DATA\\limit.orb6", "{", 1ull << 30},
      },
      "DATA",
      ZrListResult::Listed,
-     {"far.orb6 TooBig", "limit.orb6 NoMemory", "over.orb6 TooBig"},
-     {"File too big (max 1GB)", "File too big (max 1GB)", "File too big. Not enough memory"},
+     {"2g.orb6 TooBig", "4g.orb6 TooBig", "4g1.orb6 TooBig", "limit.orb6 NoMemory",
+      "over.orb6 TooBig"},
+     {"File too big (max 1GB)", "File too big (max 1GB)", "File too big (max 1GB)",
+      "File too big (max 1GB)", "File too big. Not enough memory"},
      {},
      {},
      true,
@@ -634,6 +642,47 @@ TEST(FolderScan, DocumentWithoutMemoryIsSkipped)
     // The same file parses without the limit.
     CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
     EXPECT_EQ(3u, records.size());
+}
+
+// The listing's size and the opened file's length differ when the file
+// changed in between. A listing over the limit is refused as a file over it
+// is: the record keeps 32 bits of size, and the list shows them signed.
+TEST(FolderScan, ListedSizeOverTheLimitIsTooBig)
+{
+    const uint64_t length = kMeas.size();
+    struct Case {
+        uint64_t listed;
+        bool accepted;
+    } cases[] = {
+        {length, true},
+        {1ull << 30, true},
+        {(1ull << 30) + 1, false},
+        {1ull << 31, false},
+        {1ull << 32, false},
+        {(1ull << 32) + length, false}, // its low 32 bits are the true length
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        CFakeFileSystem fs;
+        CFakeFileSystem::File f;
+        f.text = kMeas;
+        f.nLength = length;
+        f.nListedSize = c.listed;
+        fs.Add("D:\\DATA\\m.orb6", f);
+        CORB600JsonArray records;
+        CRecordingSink sink;
+        CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+        ASSERT_EQ(sink.m_entries.size(), 1u);
+        if (c.accepted) {
+            EXPECT_EQ(OutcomeText(sink.m_entries[0]), "m.orb6 Accepted");
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0]->m_nFileSize, c.listed);
+        } else {
+            EXPECT_EQ(OutcomeText(sink.m_entries[0]), "m.orb6 TooBig");
+            EXPECT_EQ(sink.m_messages, std::vector<std::string>{"File too big (max 1GB)"});
+            EXPECT_TRUE(records.empty());
+        }
+    }
 }
 
 TEST(FolderScan, ShortReadIsSkippedSilently)
