@@ -19,6 +19,9 @@ public:
     void InitColumns();
     // Replaces the records with those of the folder and rebuilds the list.
     void ScanFolder(CProgressCtrl& progress, const CString& strFolder);
+    // Ends a scan that runs (it waits for a box) when the box closes; the
+    // records it took stay, the list is not rebuilt. Another scan does the same.
+    void CancelScan() { ++m_nScan; }
     // Rebuilds the items from the records, unticked, and sorts them.
     void FillList();
     void SortByColumn(int nColumn);
@@ -59,4 +62,5 @@ private:
     CString m_strItemText; // the list reads it before the next request
     const char* m_pszSection = "MeasList";
     BOOL m_bUpdating = FALSE; // set while this control changes check marks itself
+    unsigned m_nScan = 0;     // scans begun and cancelled: a scan that sees another ends
 };
