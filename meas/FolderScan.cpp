@@ -74,6 +74,7 @@ ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray&
         CFileResult& file = arrResults[i];
         if (file.pRecord) {
             try {
+                LookUpRawFile(strCopy, *file.pRecord);
                 records.push_back(std::move(file.pRecord));
             } catch (const std::bad_alloc&) {
                 file.pRecord.reset();
@@ -98,6 +99,15 @@ void CORB600FolderScan::ReadFile(const CString& strFolder, const CZrFindData& fd
     } catch (const std::bad_alloc&) {
         result.entry.outcome = ORB600ScanOutcome::NoMemory;
     }
+}
+
+// On the calling thread: a system may list one folder at a time per process
+// (Wine does), and the workers keep to their files.
+void CORB600FolderScan::LookUpRawFile(const CString& strFolder, CORB600Json& record)
+{
+    if (record.m_rawState != ORB600RawState::NotStored &&
+        FindRawFile(strFolder, record.m_strFileName, m_fs).IsEmpty())
+        record.m_rawState = ORB600RawState::Missing;
 }
 
 char* CORB600FolderScan::Allocate(size_t nBytes)
@@ -141,9 +151,6 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     if (!record.IsMeasurement())
         return ORB600ScanOutcome::NotMeasurement;
     record.Fill(fd.strName, static_cast<uint32_t>(fd.nSize));
-    if (record.m_rawState != ORB600RawState::NotStored &&
-        FindRawFile(strFolder, fd.strName, m_fs).IsEmpty())
-        record.m_rawState = ORB600RawState::Missing;
     return ORB600ScanOutcome::Accepted;
 }
 

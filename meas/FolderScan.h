@@ -51,9 +51,9 @@ unsigned DefaultScanWorkers();
 
 // Files are opened, read and parsed on worker threads ahead of the calling
 // thread, which alone touches the records and the sink: it takes each file's
-// record and outcome in listing order, so records, steps and messages come as
-// if it had read every file itself. The file system's OpenExclusive and
-// FileExists are called from the workers, several at once.
+// record and outcome in listing order and looks for its raw file, so records,
+// steps and messages come as if it had read every file itself. The file
+// system's OpenExclusive is called from the workers, several at once.
 class CORB600FolderScan {
 public:
     // Returns null when the memory cannot be had. Called from the workers,
@@ -83,6 +83,7 @@ private:
     void ReadFile(const CString& strFolder, const CZrFindData& fd, CFileResult& result);
     ORB600ScanOutcome ReadEntry(const CString& strFolder, const CZrFindData& fd,
                                 CORB600Json& record, CORB600ScanEntry& entry);
+    void LookUpRawFile(const CString& strFolder, CORB600Json& record);
     char* Allocate(size_t nBytes);
 
     CZrFileSystem& m_fs; // not owned

@@ -30,9 +30,9 @@ enum class ZrListResult {
     CannotList, // the folder cannot be listed at all
 };
 
-// OpenExclusive and FileExists are called from several threads at once (the
-// folder scan's workers); List from one thread at a time. Both the POSIX and
-// the Windows file systems keep no state between calls.
+// OpenExclusive is called from several threads at once (the folder scan's
+// workers); List and FileExists from one thread at a time. Both the POSIX
+// and the Windows file systems keep no state between calls.
 class CZrFileSystem {
 public:
     virtual ~CZrFileSystem() = default;

@@ -115,6 +115,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lookups.push_back(strPath.str());
+            m_lookupThreads.insert(std::this_thread::get_id());
         }
         auto it = m_files.find(strPath.str());
         return it != m_files.end() && !it->second.bDirectory && !it->second.bVanished;
@@ -131,6 +132,7 @@ public:
     std::map<std::string, int> m_opens;
     std::vector<std::string> m_lookups;
     std::vector<std::string> m_patterns;
+    std::set<std::thread::id> m_lookupThreads;
     std::atomic<int> m_nOpenFiles{0};
     // Called on the scan's thread of the open, before anything else.
     std::function<void(const std::string& path)> m_onOpen;
@@ -934,6 +936,20 @@ TEST_P(FolderScanIn, ExceptionWhileReadingEndsTheScanAtItsFile)
         << ThreadCount() << " threads, " << nThreads << " before";
 #endif
     EXPECT_EQ(fs.m_nOpenFiles, 0);
+}
+
+// Wine lists one folder at a time per process: the raw files are looked for
+// by the calling thread, not by workers that would wait for each other.
+TEST_P(FolderScanIn, RawFilesAreLookedForOnTheCallingThread)
+{
+    CFakeFileSystem fs;
+    for (int i = 0; i < 12; ++i)
+        fs.Add("D:\\DATA\\M" + std::to_string(i) + ".orb6", kRawStored);
+    CORB600JsonArray records;
+    CRecordingSink sink;
+    Scan(fs, "D:\\DATA", records, sink);
+    EXPECT_EQ(fs.m_lookups.size(), 24u);
+    EXPECT_EQ(fs.m_lookupThreads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 // The allocator is called from the workers, but one call at a time: a test's
