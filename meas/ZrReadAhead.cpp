@@ -87,14 +87,18 @@ void CZrReadAhead::Work()
         }
 
         lock.lock();
+        // Less held than estimated, or a stop, may let another worker go on;
+        // waking it for nothing costs a round trip to the server under Wine.
+        const bool bWakeWorkers = nHeld < m_arrHeld[nIndex] || error;
         m_arrHeld[nIndex] = nHeld;
         m_arrErrors[nIndex] = error;
         m_arrReady[nIndex] = 1;
         // The taker ends at this item: what comes after it is never taken.
         if (error)
             m_bStop = true;
-        m_cvReady.notify_one();
-        // Less held than estimated, or a stop: the other workers look again.
-        m_cvRoom.notify_all();
+        if (nIndex == m_nTaken)
+            m_cvReady.notify_one();
+        if (bWakeWorkers)
+            m_cvRoom.notify_all();
     }
 }
