@@ -33,7 +33,7 @@ const char* ScanOutcomeMessage(ORB600ScanOutcome outcome)
 
 unsigned DefaultScanWorkers()
 {
-    // Beyond a few, reading and page faults, not parsing, set the pace.
+    // Each worker holds the file it parses: a few keep the cores busy.
     const unsigned nCores = std::thread::hardware_concurrency();
     return nCores < 2 ? 0 : std::min(nCores, 4u);
 }
