@@ -1,9 +1,13 @@
-// Folder scan against a bare in-place parse of the same bytes, and the memory
-// a record holds. The folder comes from ORB_BENCH_FOLDER (see run.sh).
+// Folder scan on the calling thread and on workers, against a bare in-place
+// parse of the same bytes, and the memory a record holds. The folder comes
+// from ORB_BENCH_FOLDER (see run.sh).
+//   orb_scan_bench [benchmark options]
+//   orb_scan_bench --scan-once WORKERS   one scan, nothing else (peak memory)
 #include "meas/FolderScan.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -43,11 +47,13 @@ const std::vector<std::string>& Files()
     return files;
 }
 
+// Listed, not read: the scan's benchmarks keep no copy of the files.
 int64_t TotalBytes()
 {
     int64_t n = 0;
-    for (const std::string& f : Files())
-        n += static_cast<int64_t>(f.size());
+    ZrPlatformFileSystem().List(
+        WithTrailingBackslash(CoreFolder()) + "*.orb6",
+        [&](const CZrFindData& fd) { n += static_cast<int64_t>(fd.nSize); });
     return n;
 }
 
@@ -83,13 +89,15 @@ template <bool kKeep> void BM_BareInsituParse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * TotalBytes());
 }
 
+// Argument: worker threads, 0 for the scan on the calling thread.
 void BM_FolderScan(benchmark::State& state)
 {
-    if (Files().empty()) {
+    if (TotalBytes() == 0) {
         state.SkipWithError("set ORB_BENCH_FOLDER to a generated folder");
         return;
     }
     CORB600FolderScan scan(ZrPlatformFileSystem());
+    scan.SetWorkers(static_cast<unsigned>(state.range(0)));
     CNullSink sink;
     size_t nRecords = 0;
     for (auto _ : state) {
@@ -132,15 +140,37 @@ BENCHMARK_TEMPLATE(BM_BareInsituParse, true)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// Every repetition goes to the JSON file, for run.sh's spread.
 BENCHMARK(BM_FolderScan)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(DefaultScanWorkers() ? DefaultScanWorkers() : 2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
 BENCHMARK_TEMPLATE(BM_BareInsituParse, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeldMemoryPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && !std::strcmp(argv[1], "--scan-once")) {
+        CORB600FolderScan scan(ZrPlatformFileSystem());
+        scan.SetWorkers(static_cast<unsigned>(std::atoi(argv[2])));
+        CNullSink sink;
+        CORB600JsonArray records;
+        scan.Scan(CoreFolder(), records, sink);
+        std::printf("%zu records\n", records.size());
+        return records.empty() ? 1 : 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

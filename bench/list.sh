@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fills and sorts the measurement list with 2000 records and compares it with
-# the folder scan of the same records, under wine64 on a virtual display.
+# The folder scan of 2000 small measurements on workers against the scan on
+# the calling thread, and filling and sorting the measurement list with their
+# records against both, under wine64 on a virtual display.
 #   bench/list.sh [COUNT]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"

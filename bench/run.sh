@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks without sanitizers, generates 200 realistic 2 MB
-# measurements once, and runs the scan against a bare parse of the same bytes;
-# then the conversion against a parse and a plain write.
+# measurements once, and runs the scan against a bare parse of the same bytes
+# and on workers against the scan on the calling thread, with the peak memory
+# of each; then the conversion against a parse and a plain write.
 #   bench/run.sh [extra benchmark arguments]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
@@ -16,7 +17,35 @@ if [ ! -f "$data/DATA/M0200.orb6" ]; then
     rm -rf "$data"
     python3 "$ROOT/scripts/make_meter_folder.py" realistic "$data" --count 200 --size-kb 2048 >/dev/null
 fi
-ORB_BENCH_FOLDER=$data/DATA "$build/bin/orb_scan_bench" "$@"
+# Repetitions of the benchmarks interleaved at random: a neighbour's load
+# falls on the sequential and the parallel scan alike.
+export ORB_BENCH_FOLDER=$data/DATA
+"$build/bin/orb_scan_bench" --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$build/scan.json" --benchmark_out_format=json "$@"
+# Peak memory of one scan each way, each in a process of its own.
+workers=$(python3 -c 'import json,sys,re
+names = [b["name"] for b in json.load(open(sys.argv[1]))["benchmarks"]]
+print(max([int(m.group(1)) for n in names for m in [re.search(r"FolderScan/workers:(\d+)", n)] if m] or [0]))' "$build/scan.json")
+for w in 0 "$workers"; do
+    /usr/bin/time -f "%M" -o "$build/scan-$w.rss" "$build/bin/orb_scan_bench" --scan-once "$w" >/dev/null
+done
+python3 - "$build/scan.json" "$build/scan-0.rss" "$build/scan-$workers.rss" "$workers" <<'PY'
+import json, statistics, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration" and b["name"].startswith("BM_FolderScan/workers:"):
+        runs.setdefault(int(b["name"].split(":")[1].split("/")[0]), []).append(b["real_time"])
+seq, par = runs.get(0), runs.get(int(sys.argv[4]))
+if seq and par and sys.argv[4] != "0":
+    rss_seq, rss_par = (int(open(f).read().split()[-1]) / 1024 for f in sys.argv[2:4])
+    print("folder scan: sequential %.0f ms (%.0f-%.0f), parallel with %s workers %.0f ms (%.0f-%.0f): "
+          "%.2f times as fast (%.2f-%.2f over the repetitions; target >= 1.7)"
+          % (statistics.median(seq), min(seq), max(seq), sys.argv[4], statistics.median(par),
+             min(par), max(par), statistics.median(seq) / statistics.median(par),
+             min(seq) / max(par), max(seq) / min(par)))
+    print("peak memory of one scan: sequential %.0f MB, parallel %.0f MB, %+.0f MB (look-ahead bound 256 MB)"
+          % (rss_seq, rss_par, rss_par - rss_seq))
+PY
 "$build/bin/orb_convert_bench" 3600 9
 
 # The raw split of a 1 GB raw file against a plain copy of it: each reads the

@@ -1,6 +1,21 @@
 #include "FolderScan.h"
 
+#include <algorithm>
 #include <new>
+#include <thread>
+
+namespace {
+
+// A record holds its text and its document, about 3.4 times its file's
+// bytes; one that will not be read holds nothing.
+uint64_t EstimatedHeldBytes(const CZrFindData& fd)
+{
+    if (fd.bDirectory || fd.nSize > kORB600MaxFileSize)
+        return 0;
+    return fd.nSize * 4;
+}
+
+} // namespace
 
 const char* ScanOutcomeMessage(ORB600ScanOutcome outcome)
 {
@@ -16,8 +31,16 @@ const char* ScanOutcomeMessage(ORB600ScanOutcome outcome)
     }
 }
 
+unsigned DefaultScanWorkers()
+{
+    // Each worker holds the file it parses: a few keep the cores busy.
+    const unsigned nCores = std::thread::hardware_concurrency();
+    return nCores < 2 ? 0 : std::min(nCores, 4u);
+}
+
 CORB600FolderScan::CORB600FolderScan(CZrFileSystem& fs)
-    : m_fs(fs), m_alloc([](size_t n) { return new (std::nothrow) char[n]; })
+    : m_fs(fs), m_alloc([](size_t n) { return new (std::nothrow) char[n]; }),
+      m_nWorkers(DefaultScanWorkers())
 {
 }
 
@@ -25,22 +48,72 @@ ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray&
                                      CORB600ScanSink& sink)
 {
     records.clear();
-    CString strCopy = WithTrailingBackslash(strFolder);
-    return m_fs.List(strCopy + "*.orb6", [&](const CZrFindData& fd) {
+    const CString strCopy = WithTrailingBackslash(strFolder);
+    std::vector<CZrFindData> arrFound;
+    const ZrListResult result =
+        m_fs.List(strCopy + "*.orb6", [&](const CZrFindData& fd) { arrFound.push_back(fd); });
+
+    std::vector<uint64_t> arrEstimates;
+    arrEstimates.reserve(arrFound.size());
+    for (const CZrFindData& fd : arrFound)
+        arrEstimates.push_back(EstimatedHeldBytes(fd));
+    // The workers write into these: destroyed after the workers have ended.
+    std::vector<CFileResult> arrResults(arrFound.size());
+    CZrReadAhead readAhead(
+        std::move(arrEstimates),
+        [&](size_t nIndex) -> uint64_t {
+            CFileResult& file = arrResults[nIndex];
+            ReadFile(strCopy, arrFound[nIndex], file);
+            return file.pRecord ? file.pRecord->GetHeldBytes() : 0;
+        },
+        m_nWorkers, m_limits);
+
+    for (size_t i = 0; i < arrFound.size() && !sink.IsCancelled(); ++i) {
         sink.OnStep();
-        CORB600ScanEntry entry;
-        entry.strName = fd.strName;
-        // Lack of memory skips this file; the scan goes on with the next.
-        try {
-            auto record = std::make_unique<CORB600Json>();
-            entry.outcome = ReadEntry(strCopy, fd, *record, entry);
-            if (entry.outcome == ORB600ScanOutcome::Accepted)
-                records.push_back(std::move(record));
-        } catch (const std::bad_alloc&) {
-            entry.outcome = ORB600ScanOutcome::NoMemory;
+        readAhead.Take(i);
+        CFileResult& file = arrResults[i];
+        if (file.pRecord) {
+            try {
+                LookUpRawFile(strCopy, *file.pRecord);
+                records.push_back(std::move(file.pRecord));
+            } catch (const std::bad_alloc&) {
+                file.pRecord.reset();
+                file.entry.outcome = ORB600ScanOutcome::NoMemory;
+            }
         }
-        sink.OnEntry(entry);
-    });
+        sink.OnEntry(file.entry);
+    }
+    return result;
+}
+
+void CORB600FolderScan::ReadFile(const CString& strFolder, const CZrFindData& fd,
+                                 CFileResult& result)
+{
+    result.entry.strName = fd.strName;
+    // Lack of memory skips this file; the scan goes on with the next.
+    try {
+        auto record = std::make_unique<CORB600Json>();
+        result.entry.outcome = ReadEntry(strFolder, fd, *record, result.entry);
+        if (result.entry.outcome == ORB600ScanOutcome::Accepted)
+            result.pRecord = std::move(record);
+    } catch (const std::bad_alloc&) {
+        result.entry.outcome = ORB600ScanOutcome::NoMemory;
+    }
+}
+
+// On the calling thread: a system may list one folder at a time per process
+// (Wine does), and the workers keep to their files.
+void CORB600FolderScan::LookUpRawFile(const CString& strFolder, CORB600Json& record)
+{
+    if (record.m_rawState != ORB600RawState::NotStored &&
+        FindRawFile(strFolder, record.m_strFileName, m_fs).IsEmpty())
+        record.m_rawState = ORB600RawState::Missing;
+}
+
+char* CORB600FolderScan::Allocate(size_t nBytes)
+{
+    std::lock_guard<std::mutex> lock(m_allocMutex);
+    return m_alloc(nBytes);
 }
 
 ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const CZrFindData& fd,
@@ -57,7 +130,7 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     // the length if the file changed since; either over the limit refuses it.
     if (nLength > kORB600MaxFileSize || fd.nSize > kORB600MaxFileSize)
         return ORB600ScanOutcome::TooBig;
-    std::unique_ptr<char[]> pText(m_alloc(static_cast<size_t>(nLength) + 1));
+    std::unique_ptr<char[]> pText(Allocate(static_cast<size_t>(nLength) + 1));
     if (!pText)
         return ORB600ScanOutcome::NoMemory;
     // A short read would leave bytes nobody wrote in front of the final zero.
@@ -80,9 +153,6 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     if (!record.IsMeasurement())
         return ORB600ScanOutcome::NotMeasurement;
     record.Fill(fd.strName, static_cast<uint32_t>(fd.nSize));
-    if (record.m_rawState != ORB600RawState::NotStored &&
-        FindRawFile(strFolder, fd.strName, m_fs).IsEmpty())
-        record.m_rawState = ORB600RawState::Missing;
     return ORB600ScanOutcome::Accepted;
 }
 

@@ -4,8 +4,10 @@
 
 #include "ORB600Json.h"
 #include "ZrFileSystem.h"
+#include "ZrReadAhead.h"
 
 #include <functional>
+#include <mutex>
 
 constexpr uint64_t kORB600MaxFileSize = 1ull << 30;
 
@@ -29,8 +31,9 @@ struct CORB600ScanEntry {
     size_t nErrorOffset = 0;
 };
 
-// What the scan tells its caller as it goes; the dialog turns it into
-// progress steps and message boxes, the inspector into lines.
+// What the scan tells its caller as it goes, on the thread that called it;
+// the dialog turns it into progress steps and message boxes, the inspector
+// into lines.
 class CORB600ScanSink {
 public:
     virtual ~CORB600ScanSink() = default;
@@ -38,27 +41,56 @@ public:
     virtual void OnStep() {}
     // Once per matching entry, when its outcome is known.
     virtual void OnEntry(const CORB600ScanEntry& entry) = 0;
+    // Asked before each entry: true ends the scan there, keeping the records
+    // taken so far (the folder was replaced by another, the window closed).
+    virtual bool IsCancelled() { return false; }
 };
 
+// Threads that read ahead by default: one per core, none on a single core.
+unsigned DefaultScanWorkers();
+
+// Files are opened, read and parsed on worker threads ahead of the calling
+// thread, which alone touches the records and the sink: it takes each file's
+// record and outcome in listing order and looks for its raw file, so records,
+// steps and messages come as if it had read every file itself. The file
+// system's OpenExclusive is called from the workers, several at once.
 class CORB600FolderScan {
 public:
-    // Returns null when the memory cannot be had.
+    // Returns null when the memory cannot be had. Called from the workers,
+    // one call at a time.
     using Allocator = std::function<char*(size_t nBytes)>;
 
     explicit CORB600FolderScan(CZrFileSystem& fs);
     // For tests that need an allocation to fail.
     void SetAllocator(Allocator alloc) { m_alloc = std::move(alloc); }
+    // 0 reads every file on the calling thread.
+    void SetWorkers(unsigned nWorkers) { m_nWorkers = nWorkers; }
+    // How far the workers may read past the file whose turn it is.
+    void SetLookAhead(const CZrLookAhead& limits) { m_limits = limits; }
 
     // Replaces the records with those of the accepted files of the folder, in
     // listing order. The result tells an empty folder from an unreadable one.
+    // No worker outlives the call, whichever way it ends; an exception while
+    // reading a file is thrown here when that file's turn comes.
     ZrListResult Scan(const CString& strFolder, CORB600JsonArray& records, CORB600ScanSink& sink);
 
 private:
+    struct CFileResult {
+        std::unique_ptr<CORB600Json> pRecord; // when accepted
+        CORB600ScanEntry entry;
+    };
+
+    void ReadFile(const CString& strFolder, const CZrFindData& fd, CFileResult& result);
     ORB600ScanOutcome ReadEntry(const CString& strFolder, const CZrFindData& fd,
                                 CORB600Json& record, CORB600ScanEntry& entry);
+    void LookUpRawFile(const CString& strFolder, CORB600Json& record);
+    char* Allocate(size_t nBytes);
 
     CZrFileSystem& m_fs; // not owned
     Allocator m_alloc;
+    std::mutex m_allocMutex; // the allocator is called by one worker at a time
+    unsigned m_nWorkers;
+    CZrLookAhead m_limits;
 };
 
 // Full path of the raw signal file of a measurement: beside it first, then

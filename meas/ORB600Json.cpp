@@ -2,6 +2,7 @@
 
 #include <rapidjson/reader.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -9,8 +10,8 @@
 
 namespace {
 
-size_t s_nParseLimit = 0;             // 0: none
-thread_local size_t s_nParseLeft = 0; // of the limit, in the running parse
+std::atomic<size_t> s_nParseLimit{0}; // 0: none
+thread_local size_t s_nParseLeft = 0; // of the limit, in this thread's running parse
 
 void* Checked(void* pBlock, size_t nSize)
 {

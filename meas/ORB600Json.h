@@ -28,7 +28,8 @@ using JsonDocument =
     rapidjson::GenericDocument<rapidjson::UTF8<>, JsonAllocator, CJsonBaseAllocator>;
 using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonAllocator>;
 
-// For tests: the bytes one parse may allocate, or 0 for no limit.
+// For tests: the bytes one parse may allocate, or 0 for no limit. Each
+// parse, on whichever thread, has the whole limit to itself.
 void SetJsonParseMemoryLimit(size_t nBytes);
 
 // Nesting deeper than this fails to parse: the reader recurses once per

@@ -15,7 +15,7 @@ struct CZrFindData {
     bool bDirectory = false;
 };
 
-// An open file; closed by the destructor.
+// An open file; closed by the destructor. Used by one thread at a time.
 class CZrReadFile {
 public:
     virtual ~CZrReadFile() = default;
@@ -30,6 +30,9 @@ enum class ZrListResult {
     CannotList, // the folder cannot be listed at all
 };
 
+// OpenExclusive is called from several threads at once (the folder scan's
+// workers); List and FileExists from one thread at a time. Both the POSIX
+// and the Windows file systems keep no state between calls.
 class CZrFileSystem {
 public:
     virtual ~CZrFileSystem() = default;

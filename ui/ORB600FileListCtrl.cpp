@@ -33,10 +33,15 @@ template <typename T> int CompareValues(T a, T b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-// The scan's steps on the progress bar, its messages in boxes.
+// The scan's steps on the progress bar, its messages in boxes. A box runs a
+// message loop: what it dispatches may start another scan or close the
+// dialog, which ends this one.
 class CProgressScanSink : public CORB600ScanSink {
 public:
-    explicit CProgressScanSink(CProgressCtrl& progress) : m_progress(progress) {}
+    CProgressScanSink(CProgressCtrl& progress, const unsigned& nCurrentScan)
+        : m_progress(progress), m_nCurrentScan(nCurrentScan), m_nScan(nCurrentScan)
+    {
+    }
 
     void OnStep() override
     {
@@ -49,9 +54,12 @@ public:
         if (const char* pszMessage = ScanOutcomeMessage(entry.outcome))
             AfxMessageBox(pszMessage);
     }
+    bool IsCancelled() override { return m_nCurrentScan != m_nScan; }
 
 private:
-    CProgressCtrl& m_progress; // not owned
+    CProgressCtrl& m_progress;      // not owned
+    const unsigned& m_nCurrentScan; // the list's
+    const unsigned m_nScan;
 };
 
 } // namespace
@@ -129,11 +137,14 @@ void CORB600FileListCtrl::ScanFolder(CProgressCtrl& progress, const CString& str
     progress.SetRange(0, kScanProgressRange);
 
     // An unlistable folder ends like one without measurements: an empty list.
-    CProgressScanSink sink(progress);
+    ++m_nScan;
+    CProgressScanSink sink(progress, m_nScan);
     CORB600FolderScan scan(ZrPlatformFileSystem());
     scan.Scan(strFolder, m_arrRecords, sink);
 
-    FillList();
+    // A scan begun during this one has shown its own records.
+    if (!sink.IsCancelled())
+        FillList();
     progress.ShowWindow(SW_HIDE);
 }
 
@@ -286,6 +297,7 @@ LRESULT CORB600FileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         HideRowTip();
         break;
     case WM_DESTROY:
+        CancelScan();
         // The header owns no bitmaps: they were loaded here.
         DeleteSortArrows();
         m_rowTip.Destroy();

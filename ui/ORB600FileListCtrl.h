@@ -20,6 +20,9 @@ public:
     void InitColumns();
     // Replaces the records with those of the folder and rebuilds the list.
     void ScanFolder(CProgressCtrl& progress, const CString& strFolder);
+    // Ends a scan that runs (it waits for a box) when the box closes; the
+    // records it took stay, the list is not rebuilt. Another scan does the same.
+    void CancelScan() { ++m_nScan; }
     // Rebuilds the items from the records, unticked, and sorts them.
     void FillList();
     void SortByColumn(int nColumn);
@@ -65,5 +68,6 @@ private:
     const char* m_pszSection = "MeasList";
     BOOL m_bUpdating = FALSE; // set while this control changes check marks itself
     CHoverTip m_rowTip;
-    int m_nTipItem = -1; // the row whose tip shows
+    int m_nTipItem = -1;  // the row whose tip shows
+    unsigned m_nScan = 0; // scans begun and cancelled: a scan that sees another ends
 };

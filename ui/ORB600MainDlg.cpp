@@ -408,6 +408,8 @@ void CORB600MainDlg::OnResized()
 
 void CORB600MainDlg::OnCancel()
 {
+    // Closed from a box of the scan: no more boxes after it.
+    m_listMeas.CancelScan();
     if (UpdateData(TRUE))
         ProfileWriteInt(kSection, "Raw", m_bImportRaw);
     EndDialog(IDCANCEL);

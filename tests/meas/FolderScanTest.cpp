@@ -1,16 +1,24 @@
 // The folder scan over an in-memory file system that counts what the scan
 // does, and over the machine's own in a private temporary folder: the same
-// cases on both, then what only one of them can show.
+// cases on both, each read on the calling thread and on workers, then what
+// only one of them can show.
 #include "meas/FolderScan.h"
 #include "tests/support/MeterJson.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -29,7 +37,7 @@ const std::string kRawStored = MeterJson("\"TAG_STORE_RAW_53\":1");
 const std::string kRawNotStored = MeterJson("\"TAG_STORE_RAW_53\":0");
 
 // An in-memory folder tree with Windows paths, matching the extension in any
-// letter case as Windows does; counts what the scan does.
+// letter case as Windows does; counts what the scan does, from any thread.
 class CFakeFileSystem : public CZrFileSystem {
 public:
     struct File {
@@ -38,6 +46,8 @@ public:
         std::optional<uint64_t> nListedSize; // when the listing says otherwise
         bool bLocked = false;
         bool bDirectory = false;
+        bool bVanished = false; // listed, gone when opened
+        bool bThrows = false;   // opening it throws
     };
 
     void Add(const std::string& path, const std::string& text)
@@ -60,7 +70,10 @@ public:
     ZrListResult List(const CString& strPattern,
                       const std::function<void(const CZrFindData&)>& fn) override
     {
-        m_patterns.push_back(strPattern.str());
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_patterns.push_back(strPattern.str());
+        }
         std::string pattern = strPattern.str();
         std::string folder = pattern.substr(0, pattern.rfind('\\') + 1);
         if (pattern.substr(folder.size()) != "*.orb6" || !m_folders.count(folder))
@@ -84,28 +97,53 @@ public:
 
     std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) override
     {
-        ++m_opens[strPath.str()];
+        if (m_onOpen)
+            m_onOpen(strPath.str());
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_opens[strPath.str()];
+        }
         auto it = m_files.find(strPath.str());
-        if (it == m_files.end() || it->second.bLocked || it->second.bDirectory)
+        if (it != m_files.end() && it->second.bThrows)
+            throw std::runtime_error("open of " + strPath.str());
+        if (it == m_files.end() || it->second.bLocked || it->second.bDirectory ||
+            it->second.bVanished)
             return nullptr;
-        return std::make_unique<CReader>(it->second);
+        return std::make_unique<CReader>(it->second, m_nOpenFiles);
     }
 
     bool FileExists(const CString& strPath) override
     {
-        m_lookups.push_back(strPath.str());
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lookups.push_back(strPath.str());
+            m_lookupThreads.insert(std::this_thread::get_id());
+        }
         auto it = m_files.find(strPath.str());
-        return it != m_files.end() && !it->second.bDirectory;
+        return it != m_files.end() && !it->second.bDirectory && !it->second.bVanished;
     }
 
+    // Listing order of a path.
+    size_t IndexOf(const std::string& path) const
+    {
+        return static_cast<size_t>(std::find(m_order.begin(), m_order.end(), path) -
+                                   m_order.begin());
+    }
+
+    // Read by the test once the scan has returned.
     std::map<std::string, int> m_opens;
     std::vector<std::string> m_lookups;
     std::vector<std::string> m_patterns;
+    std::set<std::thread::id> m_lookupThreads;
+    std::atomic<int> m_nOpenFiles{0};
+    // Called on the scan's thread of the open, before anything else.
+    std::function<void(const std::string& path)> m_onOpen;
 
 private:
     class CReader : public CZrReadFile {
     public:
-        explicit CReader(const File& f) : m_file(f) {}
+        CReader(const File& f, std::atomic<int>& nOpen) : m_file(f), m_nOpen(nOpen) { ++m_nOpen; }
+        ~CReader() override { --m_nOpen; }
         bool GetLength(uint64_t& n) override
         {
             n = m_file.nLength;
@@ -121,13 +159,38 @@ private:
 
     private:
         const File& m_file;
+        std::atomic<int>& m_nOpen;
         size_t m_nPos = 0;
     };
 
+    std::mutex m_mutex; // the counts; the tree is not changed while a scan runs
     std::vector<std::string> m_order;
     std::map<std::string, File> m_files;
     std::set<std::string> m_folders; // with trailing backslash
 };
+
+// How the scan reads: on the calling thread, on workers that may read far
+// ahead, and on more workers than files with room for one file ahead.
+struct ScanMode {
+    const char* name;
+    unsigned nWorkers;
+    CZrLookAhead limits;
+};
+
+const ScanMode kSequential = {"Sequential", 0, {}};
+const ScanMode kParallel = {"Parallel", 2, {}};
+const ScanMode kScanModes[] = {kSequential, kParallel, {"OneAhead", 5, {1, 1ull << 20}}};
+
+void PrintTo(const ScanMode& mode, std::ostream* os)
+{
+    *os << mode.name;
+}
+
+void SetMode(CORB600FolderScan& scan, const ScanMode& mode)
+{
+    scan.SetWorkers(mode.nWorkers);
+    scan.SetLookAhead(mode.limits);
+}
 
 // A folder tree to scan, made under a root folder of its own.
 class ScanTree {
@@ -536,7 +599,7 @@ std::unique_ptr<ScanTree> MakeTree(FileSystem fs)
     return std::make_unique<DiskTree>();
 }
 
-class FolderScanOn : public testing::TestWithParam<std::tuple<FileSystem, ScanCase>> {};
+class FolderScanOn : public testing::TestWithParam<std::tuple<FileSystem, ScanCase, ScanMode>> {};
 
 TEST_P(FolderScanOn, Case)
 {
@@ -559,6 +622,7 @@ TEST_P(FolderScanOn, Case)
         SCOPED_TRACE(strScanned.GetString());
         tree->ResetCounts();
         CORB600FolderScan scan(tree->Fs());
+        SetMode(scan, std::get<2>(GetParam()));
         std::vector<size_t> allocations;
         if (c.noMemory)
             scan.SetAllocator([&](size_t n) -> char* {
@@ -592,18 +656,34 @@ TEST_P(FolderScanOn, Case)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FolderScan, FolderScanOn,
-                         testing::Combine(testing::Values(FileSystem::Fake, FileSystem::Disk),
-                                          testing::ValuesIn(kScanCases)),
-                         [](const testing::TestParamInfo<std::tuple<FileSystem, ScanCase>>& info) {
-                             return std::string(std::get<0>(info.param) == FileSystem::Fake
-                                                    ? "Fake_"
-                                                    : "Disk_") +
-                                    std::get<1>(info.param).name;
+INSTANTIATE_TEST_SUITE_P(
+    FolderScan, FolderScanOn,
+    testing::Combine(testing::Values(FileSystem::Fake, FileSystem::Disk),
+                     testing::ValuesIn(kScanCases), testing::ValuesIn(kScanModes)),
+    [](const testing::TestParamInfo<std::tuple<FileSystem, ScanCase, ScanMode>>& info) {
+        return std::string(std::get<0>(info.param) == FileSystem::Fake ? "Fake_" : "Disk_") +
+               std::get<2>(info.param).name + "_" + std::get<1>(info.param).name;
+    });
+
+// What the in-memory file system alone can show, in every mode.
+class FolderScanIn : public testing::TestWithParam<ScanMode> {
+protected:
+    ZrListResult Scan(CZrFileSystem& fs, const char* pszFolder, CORB600JsonArray& records,
+                      CORB600ScanSink& sink)
+    {
+        CORB600FolderScan scan(fs);
+        SetMode(scan, GetParam());
+        return scan.Scan(pszFolder, records, sink);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(FolderScan, FolderScanIn, testing::ValuesIn(kScanModes),
+                         [](const testing::TestParamInfo<ScanMode>& info) {
+                             return std::string(info.param.name);
                          });
 
 // Only the in-memory listing has a known order.
-TEST(FolderScan, RecordsAndEntriesFollowTheListingOrder)
+TEST_P(FolderScanIn, RecordsAndEntriesFollowTheListingOrder)
 {
     CFakeFileSystem fs;
     fs.Add("D:\\DATA\\z.orb6", kMeas);
@@ -611,7 +691,7 @@ TEST(FolderScan, RecordsAndEntriesFollowTheListingOrder)
     fs.Add("D:\\DATA\\a.orb6", kMeas);
     CORB600JsonArray records;
     CRecordingSink sink;
-    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    Scan(fs, "D:\\DATA", records, sink);
     EXPECT_EQ(Names(records), (std::vector<std::string>{"z.orb6", "a.orb6"}));
     std::vector<std::string> outcomes;
     for (const CORB600ScanEntry& e : sink.m_entries)
@@ -622,7 +702,7 @@ TEST(FolderScan, RecordsAndEntriesFollowTheListingOrder)
 
 // A document that does not fit in memory skips its file with the message of
 // a text that does not fit; the scan goes on with the next file.
-TEST(FolderScan, DocumentWithoutMemoryIsSkipped)
+TEST_P(FolderScanIn, DocumentWithoutMemoryIsSkipped)
 {
     std::string rows = "[";
     for (int r = 0; r < 5000; ++r)
@@ -635,12 +715,12 @@ TEST(FolderScan, DocumentWithoutMemoryIsSkipped)
     SetJsonParseMemoryLimit(256 * 1024); // the big one needs about 5000 * 8 * 16 bytes
     CORB600JsonArray records;
     CRecordingSink sink;
-    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    Scan(fs, "D:\\DATA", records, sink);
     SetJsonParseMemoryLimit(0);
     EXPECT_EQ((std::vector<std::string>{"A.orb6", "C.orb6"}), Names(records));
     EXPECT_EQ(std::vector<std::string>{"File too big. Not enough memory"}, sink.m_messages);
     // The same file parses without the limit.
-    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    Scan(fs, "D:\\DATA", records, sink);
     EXPECT_EQ(3u, records.size());
 }
 
@@ -685,7 +765,7 @@ TEST(FolderScan, ListedSizeOverTheLimitIsTooBig)
     }
 }
 
-TEST(FolderScan, ShortReadIsSkippedSilently)
+TEST_P(FolderScanIn, ShortReadIsSkippedSilently)
 {
     CFakeFileSystem fs;
     CFakeFileSystem::File f;
@@ -694,11 +774,328 @@ TEST(FolderScan, ShortReadIsSkippedSilently)
     fs.Add("D:\\DATA\\shrunk.orb6", f);
     CORB600JsonArray records;
     CRecordingSink sink;
-    CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
+    Scan(fs, "D:\\DATA", records, sink);
     EXPECT_TRUE(records.empty());
     ASSERT_EQ(sink.m_entries.size(), 1u);
     EXPECT_EQ(sink.m_entries[0].outcome, ORB600ScanOutcome::ReadFailed);
     EXPECT_TRUE(sink.m_messages.empty());
+}
+
+// Everything a sink hears, in order: steps, outcomes and the boxes the
+// dialog would show.
+class CLogSink : public CORB600ScanSink {
+public:
+    void OnStep() override { m_log.push_back("step"); }
+    void OnEntry(const CORB600ScanEntry& entry) override
+    {
+        m_log.push_back(OutcomeText(entry));
+        if (const char* psz = ScanOutcomeMessage(entry.outcome))
+            m_log.push_back(std::string("box ") + psz);
+    }
+    bool IsCancelled() override { return m_fnCancel && m_fnCancel(m_log); }
+
+    std::vector<std::string> m_log;
+    std::function<bool(const std::vector<std::string>& log)> m_fnCancel;
+};
+
+std::vector<std::string> RecordTexts(const CORB600JsonArray& records)
+{
+    std::vector<std::string> texts;
+    for (const auto& r : records)
+        texts.push_back(RecordText(*r));
+    return texts;
+}
+
+#ifdef __linux__
+size_t ThreadCount()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 8, "Threads:") == 0)
+            return std::stoul(line.substr(8));
+    return 0;
+}
+
+// A joined thread leaves the count a moment after the join returns.
+bool ThreadCountFallsTo(size_t nThreads)
+{
+    for (int i = 0; i < 1000 && ThreadCount() > nThreads; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ThreadCount() <= nThreads;
+}
+#endif
+
+// One folder with every outcome, in a listing order that puts each next to
+// different neighbours; the allocator fails for one size of text.
+TEST(FolderScan, ParallelScanAgreesWithTheSequentialOneOnEveryOutcome)
+{
+    std::string rows = "[";
+    for (int r = 0; r < 5000; ++r)
+        rows += (r ? ",[" : "[") + std::to_string(r) + ",1,2,3,4,5,6,7]";
+    const std::string bigDocument = MeterJson("", "", "", rows + "]");
+    const std::string noMemoryText = kMeas + std::string(777, ' ');
+
+    CFakeFileSystem fs;
+    auto add = [&](const char* name, const std::string& text) {
+        fs.Add(std::string("D:\\DATA\\") + name, text);
+    };
+    auto addFile = [&](const char* name, CFakeFileSystem::File f) {
+        if (!f.nLength)
+            f.nLength = f.text.size();
+        fs.Add(std::string("D:\\DATA\\") + name, f);
+    };
+    add("first.orb6", kMeas);
+    add("bad.orb6", "{not json");
+    addFile("huge.orb6", {"{", (1ull << 30) + 1});
+    add("raw.orb6", kRawStored);
+    add("raw.raw", "xyz");
+    add("notmeas.orb6", R"({"Header":{}})");
+    addFile("locked.orb6", {kMeas, 0, true});
+    add("rawgone.orb6", kRawStored);
+    addFile("vanished.orb6", {kMeas, 0, false, false, true});
+    add("nomemory.orb6", noMemoryText);
+    add("bigdoc.orb6", bigDocument);
+    addFile("shrunk.orb6", {kMeas, kMeas.size() + 1});
+    addFile("folder.orb6", {"", 0, false, true});
+    add("last.orb6", R"({"Header":{"SerialNum":"S-z"},"TimeHistoryColumns":{}})");
+
+    const struct {
+        std::string outcome;
+        const char* box;
+    } expected[] = {
+        {"first.orb6 Accepted", nullptr},
+        {ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1), "Parse error"},
+        {"huge.orb6 TooBig", "File too big (max 1GB)"},
+        {"raw.orb6 Accepted", nullptr},
+        {"notmeas.orb6 NotMeasurement", nullptr},
+        {"locked.orb6 OpenFailed", nullptr},
+        {"rawgone.orb6 Accepted", nullptr},
+        {"vanished.orb6 OpenFailed", nullptr},
+        {"nomemory.orb6 NoMemory", "File too big. Not enough memory"},
+        {"bigdoc.orb6 NoMemory", "File too big. Not enough memory"},
+        {"shrunk.orb6 ReadFailed", nullptr},
+        {"folder.orb6 OpenFailed", nullptr},
+        {"last.orb6 Accepted", nullptr},
+    };
+    std::vector<std::string> expectedLog;
+    for (const auto& e : expected) {
+        expectedLog.push_back("step");
+        expectedLog.push_back(e.outcome);
+        if (e.box)
+            expectedLog.push_back(std::string("box ") + e.box);
+    }
+    const std::vector<std::string> expectedRecords = {
+        "first.orb6 raw=0", "raw.orb6 raw=1", "rawgone.orb6 raw=2", "last.orb6 raw=0 sn=S-z"};
+
+    SetJsonParseMemoryLimit(256 * 1024); // bigdoc needs about 5000 * 8 * 16 bytes
+    std::map<std::string, std::vector<std::string>> logs, records;
+    // Workers race differently each time.
+    for (int round = 0; round < 10; ++round) {
+        for (const ScanMode& mode : kScanModes) {
+            CORB600FolderScan scan(fs);
+            SetMode(scan, mode);
+            scan.SetAllocator([&](size_t n) -> char* {
+                return n == noMemoryText.size() + 1 ? nullptr : new (std::nothrow) char[n];
+            });
+            CORB600JsonArray arr;
+            CLogSink sink;
+            EXPECT_EQ(scan.Scan("D:\\DATA", arr, sink), ZrListResult::Listed);
+            if (round == 0) {
+                logs[mode.name] = sink.m_log;
+                records[mode.name] = RecordTexts(arr);
+            } else {
+                EXPECT_EQ(sink.m_log, logs[mode.name]) << mode.name << " round " << round;
+                EXPECT_EQ(RecordTexts(arr), records[mode.name]) << mode.name << " round " << round;
+            }
+        }
+    }
+    SetJsonParseMemoryLimit(0);
+    EXPECT_EQ(logs[kSequential.name], expectedLog);
+    EXPECT_EQ(records[kSequential.name], expectedRecords);
+    for (const ScanMode& mode : kScanModes) {
+        EXPECT_EQ(logs[mode.name], logs[kSequential.name]) << mode.name;
+        EXPECT_EQ(records[mode.name], records[kSequential.name]) << mode.name;
+    }
+}
+
+// The folder replaced by another or the window closed after the second
+// entry: nothing more is heard, the records taken so far stay, and no
+// worker is left.
+TEST_P(FolderScanIn, CancelledScanKeepsTheRecordsTakenSoFar)
+{
+    CFakeFileSystem fs;
+    fs.Add("D:\\DATA\\a.orb6", kMeas);
+    fs.Add("D:\\DATA\\b.orb6", "[");
+    for (const char* name : {"c.orb6", "d.orb6", "e.orb6", "f.orb6"})
+        fs.Add(std::string("D:\\DATA\\") + name, kMeas);
+#ifdef __linux__
+    const size_t nThreads = ThreadCount();
+#endif
+    CORB600JsonArray records;
+    CLogSink sink;
+    sink.m_fnCancel = [](const std::vector<std::string>& log) {
+        return std::count(log.begin(), log.end(), "step") == 2;
+    };
+    EXPECT_EQ(Scan(fs, "D:\\DATA", records, sink), ZrListResult::Listed);
+    EXPECT_EQ(sink.m_log, (std::vector<std::string>{
+                              "step", "a.orb6 Accepted", "step",
+                              ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
+                              "box Parse error"}));
+    EXPECT_EQ(Names(records), std::vector<std::string>{"a.orb6"});
+#ifdef __linux__
+    EXPECT_TRUE(ThreadCountFallsTo(nThreads))
+        << ThreadCount() << " threads, " << nThreads << " before";
+#endif
+    EXPECT_EQ(fs.m_nOpenFiles, 0);
+}
+
+// What a worker throws is the scan's, at that file's turn: what came before
+// is heard and kept, nothing after it, and no worker is left.
+TEST_P(FolderScanIn, ExceptionWhileReadingEndsTheScanAtItsFile)
+{
+    CFakeFileSystem fs;
+    fs.Add("D:\\DATA\\a.orb6", kMeas);
+    fs.Add("D:\\DATA\\b.orb6", "[");
+    CFakeFileSystem::File thrower;
+    thrower.text = kMeas;
+    thrower.nLength = kMeas.size();
+    thrower.bThrows = true;
+    fs.Add("D:\\DATA\\t.orb6", thrower);
+    fs.Add("D:\\DATA\\c.orb6", kMeas);
+    fs.Add("D:\\DATA\\d.orb6", "[");
+#ifdef __linux__
+    const size_t nThreads = ThreadCount();
+#endif
+    CORB600JsonArray records;
+    CLogSink sink;
+    try {
+        Scan(fs, "D:\\DATA", records, sink);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "open of D:\\DATA\\t.orb6");
+    }
+    EXPECT_EQ(sink.m_log, (std::vector<std::string>{
+                              "step", "a.orb6 Accepted", "step",
+                              ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
+                              "box Parse error", "step"}));
+    EXPECT_EQ(Names(records), std::vector<std::string>{"a.orb6"});
+#ifdef __linux__
+    EXPECT_TRUE(ThreadCountFallsTo(nThreads))
+        << ThreadCount() << " threads, " << nThreads << " before";
+#endif
+    EXPECT_EQ(fs.m_nOpenFiles, 0);
+}
+
+// Wine lists one folder at a time per process: the raw files are looked for
+// by the calling thread, not by workers that would wait for each other.
+TEST_P(FolderScanIn, RawFilesAreLookedForOnTheCallingThread)
+{
+    CFakeFileSystem fs;
+    for (int i = 0; i < 12; ++i)
+        fs.Add("D:\\DATA\\M" + std::to_string(i) + ".orb6", kRawStored);
+    CORB600JsonArray records;
+    CRecordingSink sink;
+    Scan(fs, "D:\\DATA", records, sink);
+    EXPECT_EQ(fs.m_lookups.size(), 24u);
+    EXPECT_EQ(fs.m_lookupThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// The allocator is called from the workers, but one call at a time: a test's
+// allocator need not be thread-safe.
+TEST_P(FolderScanIn, AllocatorIsCalledOneCallAtATime)
+{
+    CFakeFileSystem fs;
+    for (int i = 0; i < 24; ++i)
+        fs.Add("D:\\DATA\\M" + std::to_string(i) + ".orb6", kMeas);
+    std::atomic<int> nInside{0};
+    int nOverlaps = 0, nCalls = 0; // plain: a second caller at once is a race
+    CORB600FolderScan scan(fs);
+    SetMode(scan, GetParam());
+    scan.SetAllocator([&](size_t n) -> char* {
+        if (++nInside > 1)
+            ++nOverlaps;
+        ++nCalls;
+        // Long enough for another worker to come in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --nInside;
+        return new (std::nothrow) char[n];
+    });
+    CORB600JsonArray records;
+    CRecordingSink sink;
+    scan.Scan("D:\\DATA", records, sink);
+    EXPECT_EQ(records.size(), 24u);
+    EXPECT_EQ(nCalls, 24);
+    EXPECT_EQ(nOverlaps, 0);
+}
+
+// While the sink holds the calling thread (a message box waits for the user),
+// the workers read ahead up to the bound and no further: a count of files,
+// or bytes when a file's estimate (4 times its size) and the held bytes of
+// the one before (about 3.4 times) pass them.
+TEST(FolderScan, WorkersReadAheadOfAWaitingSinkUpToTheBound)
+{
+    const std::string text = RealisticMeterJson(
+        150, [](int nRow, int nCell) { return std::to_string(nRow * 1000 + nCell); }, "");
+    const uint64_t nSize = text.size();
+    const struct {
+        const char* name;
+        CZrLookAhead limits;
+        size_t nAhead; // files past the one whose turn it is
+    } cases[] = {
+        {"count", {3, 1ull << 30}, 3},
+        {"bytes", {100, nSize * 6}, 1},
+        {"one file over the bytes", {100, nSize * 3}, 0},
+    };
+    const size_t kFiles = 12;
+    // A worker that passes the bound races the checks: each case goes thrice.
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CFakeFileSystem fs;
+            for (size_t i = 0; i < kFiles; ++i)
+                fs.Add("D:\\DATA\\M" + std::to_string(100 + i) + ".orb6", text);
+
+            std::mutex mutex;
+            std::condition_variable opened;
+            size_t nSteps = 0;  // under mutex
+            size_t nOpened = 0; // files opened, under mutex
+            size_t nTooFar = 0; // opens past the bound
+            fs.m_onOpen = [&](const std::string& path) {
+                std::lock_guard<std::mutex> lock(mutex);
+                // The file whose turn it is has index nSteps or below.
+                if (fs.IndexOf(path) > nSteps + c.nAhead)
+                    ++nTooFar;
+                ++nOpened;
+                opened.notify_all();
+            };
+            struct CWaitingSink : CORB600ScanSink {
+                std::function<void()> fnStep, fnEntry;
+                void OnStep() override { fnStep(); }
+                void OnEntry(const CORB600ScanEntry&) override { fnEntry(); }
+            } sink;
+            size_t nReached = 0;
+            sink.fnStep = [&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++nSteps;
+            };
+            sink.fnEntry = [&] {
+                std::unique_lock<std::mutex> lock(mutex);
+                const size_t nExpected = std::min(kFiles, nSteps + 1 + c.nAhead);
+                if (opened.wait_for(lock, std::chrono::seconds(10),
+                                    [&] { return nOpened >= nExpected; }))
+                    ++nReached;
+            };
+
+            CORB600FolderScan scan(fs);
+            scan.SetWorkers(3);
+            scan.SetLookAhead(c.limits);
+            CORB600JsonArray records;
+            scan.Scan("D:\\DATA", records, sink);
+            EXPECT_EQ(records.size(), kFiles);
+            EXPECT_EQ(nReached, kFiles);
+            EXPECT_EQ(nTooFar, 0u);
+        }
 }
 
 TEST(FindRawFile, Places)

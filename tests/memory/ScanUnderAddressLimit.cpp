@@ -1,7 +1,8 @@
 // The folder scan under a real address-space limit: a measurement whose
 // document does not fit is skipped with the message of a file too big for
-// the memory, and the scan goes on with the next one. Built without the
-// sanitizers, which reserve more address space than any limit allows.
+// the memory, and the scan goes on with the next one; read on the calling
+// thread and on workers. Built without the sanitizers, which reserve more
+// address space than any limit allows.
 
 #include "meas/FolderScan.h"
 #include "tests/support/MeterJson.h"
@@ -59,22 +60,28 @@ int main()
     if (setrlimit(RLIMIT_AS, &rl) != 0)
         return Fail("setrlimit");
 
-    CORB600JsonArray records;
-    Sink sink;
-    CORB600FolderScan(ZrPlatformFileSystem()).Scan(CString(folder), records, sink);
-
     int rc = 0;
-    for (const std::string& line : sink.lines)
-        std::printf("%s\n", line.c_str());
-    bool bigRefused = false, smallAccepted = false;
-    for (const std::string& line : sink.lines) {
-        bigRefused |= line == "big.orb6: File too big. Not enough memory";
-        smallAccepted |= line == "small.orb6: accepted";
+    // The small file is read long before the big one's parse nears the limit.
+    for (unsigned nWorkers : {0u, 2u}) {
+        std::printf("%u workers:\n", nWorkers);
+        CORB600JsonArray records;
+        Sink sink;
+        CORB600FolderScan scan(ZrPlatformFileSystem());
+        scan.SetWorkers(nWorkers);
+        scan.Scan(CString(folder), records, sink);
+
+        for (const std::string& line : sink.lines)
+            std::printf("%s\n", line.c_str());
+        bool bigRefused = false, smallAccepted = false;
+        for (const std::string& line : sink.lines) {
+            bigRefused |= line == "big.orb6: File too big. Not enough memory";
+            smallAccepted |= line == "small.orb6: accepted";
+        }
+        if (!bigRefused)
+            rc = Fail("the big measurement was not refused for lack of memory");
+        if (!smallAccepted || records.size() != 1 || records[0]->m_strFileName != "small.orb6")
+            rc = Fail("the small measurement was not accepted");
     }
-    if (!bigRefused)
-        rc = Fail("the big measurement was not refused for lack of memory");
-    if (!smallAccepted || records.size() != 1 || records[0]->m_strFileName != "small.orb6")
-        rc = Fail("the small measurement was not accepted");
 
     std::remove((dir + "/big.orb6").c_str());
     std::remove((dir + "/small.orb6").c_str());

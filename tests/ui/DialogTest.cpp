@@ -252,6 +252,52 @@ TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
     });
 }
 
+// A box of the scan runs a message loop, which may close the dialog or start
+// the scan of another folder: the first scan ends at that file, without the
+// boxes of the bad files after it.
+TEST_F(ImportDialog, ScanEndsWhenTheDialogClosesOrAnotherFolderIsScannedDuringItsBox)
+{
+    ScratchFolder temp;
+    const std::string bad = SubFolder(temp, "Bad"), good = SubFolder(temp, "Good");
+    for (const char* name : {"b1.orb6", "b2.orb6", "b3.orb6"})
+        WriteFile(bad + name, "this is not JSON");
+    WriteMeas(good, {"g1.orb6"});
+    WriteMeas(good, {"g2.orb6"});
+    SetRegText(kSection, "LastFolder", bad.c_str());
+
+    {
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        const INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
+            BoxCloser closer([&](const ShownBox&) {
+                ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            });
+            FirstScan(hDlg);
+            EXPECT_EQ(closer.Take().size(), 1u);
+        });
+        EXPECT_EQ(IDCANCEL, result);
+    }
+    {
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            bool bTyped = false;
+            BoxCloser closer([&](const ShownBox&) {
+                if (bTyped)
+                    return;
+                bTyped = true;
+                HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+                ::SetWindowTextA(hCombo, good.c_str());
+                ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_KILLFOCUS),
+                               reinterpret_cast<LPARAM>(hCombo));
+            });
+            FirstScan(hDlg);
+            EXPECT_EQ(closer.Take().size(), 1u);
+            EXPECT_EQ(Items({"g2.orb6", "g1.orb6"}),
+                      ColumnTexts(::GetDlgItem(hDlg, IDC_MEAS_LIST), 0));
+            EXPECT_FALSE(Visible(hDlg, IDC_PROGRESS));
+        });
+    }
+}
+
 TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
 {
     struct Expect {
