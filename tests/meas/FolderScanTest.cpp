@@ -42,12 +42,12 @@ class CFakeFileSystem : public CZrFileSystem {
 public:
     struct File {
         std::string text;
-        uint64_t nLength = 0;                // may claim more than text holds
-        std::optional<uint64_t> nListedSize; // when the listing says otherwise
+        uint64_t nLength = 0; // may claim more than text holds
         bool bLocked = false;
         bool bDirectory = false;
-        bool bVanished = false; // listed, gone when opened
-        bool bThrows = false;   // opening it throws
+        bool bVanished = false;              // listed, gone when opened
+        bool bThrows = false;                // opening it throws
+        std::optional<uint64_t> nListedSize; // when the listing says otherwise
     };
 
     void Add(const std::string& path, const std::string& text)
@@ -840,6 +840,16 @@ TEST(FolderScan, ParallelScanAgreesWithTheSequentialOneOnEveryOutcome)
     auto add = [&](const char* name, const std::string& text) {
         fs.Add(std::string("D:\\DATA\\") + name, text);
     };
+    // A file of the given length (0: its text's), with one flag set.
+    auto file = [](std::string text, uint64_t nLength,
+                   bool CFakeFileSystem::File::*pFlag = nullptr) {
+        CFakeFileSystem::File f;
+        f.text = std::move(text);
+        f.nLength = nLength;
+        if (pFlag)
+            f.*pFlag = true;
+        return f;
+    };
     auto addFile = [&](const char* name, CFakeFileSystem::File f) {
         if (!f.nLength)
             f.nLength = f.text.size();
@@ -847,17 +857,17 @@ TEST(FolderScan, ParallelScanAgreesWithTheSequentialOneOnEveryOutcome)
     };
     add("first.orb6", kMeas);
     add("bad.orb6", "{not json");
-    addFile("huge.orb6", {"{", (1ull << 30) + 1});
+    addFile("huge.orb6", file("{", (1ull << 30) + 1));
     add("raw.orb6", kRawStored);
     add("raw.raw", "xyz");
     add("notmeas.orb6", R"({"Header":{}})");
-    addFile("locked.orb6", {kMeas, 0, true});
+    addFile("locked.orb6", file(kMeas, 0, &CFakeFileSystem::File::bLocked));
     add("rawgone.orb6", kRawStored);
-    addFile("vanished.orb6", {kMeas, 0, false, false, true});
+    addFile("vanished.orb6", file(kMeas, 0, &CFakeFileSystem::File::bVanished));
     add("nomemory.orb6", noMemoryText);
     add("bigdoc.orb6", bigDocument);
-    addFile("shrunk.orb6", {kMeas, kMeas.size() + 1});
-    addFile("folder.orb6", {"", 0, false, true});
+    addFile("shrunk.orb6", file(kMeas, kMeas.size() + 1));
+    addFile("folder.orb6", file("", 0, &CFakeFileSystem::File::bDirectory));
     add("last.orb6", R"({"Header":{"SerialNum":"S-z"},"TimeHistoryColumns":{}})");
 
     const struct {
