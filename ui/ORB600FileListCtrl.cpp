@@ -275,17 +275,14 @@ LRESULT CORB600FileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         OnSize();
         return result;
     }
-    case WM_MOUSEMOVE: {
-        LVHITTESTINFO hit = {};
-        hit.pt.x = GET_X_LPARAM(lParam);
-        hit.pt.y = GET_Y_LPARAM(lParam);
-        if (SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) != m_nTipItem)
+    case WM_MOUSEMOVE:
+        if (ItemAt(lParam) != m_nTipItem)
             HideRowTip();
         m_rowTip.TrackMouse();
         break;
-    }
     case WM_MOUSEHOVER:
-        OnMouseHover(lParam);
+        m_nTipItem = ItemAt(lParam);
+        m_rowTip.Show(GetRowTip(m_nTipItem));
         break;
     case WM_MOUSELEAVE:
     case WM_LBUTTONDOWN:
@@ -356,13 +353,12 @@ void CORB600FileListCtrl::HideRowTip()
     m_nTipItem = -1;
 }
 
-void CORB600FileListCtrl::OnMouseHover(LPARAM lParam)
+int CORB600FileListCtrl::ItemAt(LPARAM lParam)
 {
     LVHITTESTINFO hit = {};
     hit.pt.x = GET_X_LPARAM(lParam);
     hit.pt.y = GET_Y_LPARAM(lParam);
-    m_nTipItem = static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    m_rowTip.Show(GetRowTip(m_nTipItem));
+    return static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
 }
 
 void CORB600FileListCtrl::OnKeyDown(const NMLVKEYDOWN* pInfo)

@@ -51,7 +51,8 @@ protected:
 private:
     void OnItemChanged(const NMLISTVIEW* pInfo);
     void OnGetDispInfo(NMLVDISPINFOA* pInfo);
-    void OnMouseHover(LPARAM lParam);
+    // The row under a mouse message's point; -1 for none.
+    int ItemAt(LPARAM lParam);
     void HideRowTip();
     void OnKeyDown(const NMLVKEYDOWN* pInfo);
     void OnSize();

@@ -806,25 +806,35 @@ std::vector<std::string> RecordTexts(const CORB600JsonArray& records)
     return texts;
 }
 
-#ifdef __linux__
+// The process's threads, where the system counts them (Linux); 0 elsewhere.
 size_t ThreadCount()
 {
+#ifdef __linux__
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
         if (line.compare(0, 8, "Threads:") == 0)
             return std::stoul(line.substr(8));
+#endif
     return 0;
 }
 
-// A joined thread leaves the count a moment after the join returns.
-bool ThreadCountFallsTo(size_t nThreads)
-{
-    for (int i = 0; i < 1000 && ThreadCount() > nThreads; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return ThreadCount() <= nThreads;
-}
-#endif
+// Taken before a scan: afterwards none of its workers runs on and no file it
+// opened stays open. A joined thread leaves the count a moment after the join.
+class CNothingLeft {
+public:
+    CNothingLeft() : m_nThreads(ThreadCount()) {}
+    void Check(const CFakeFileSystem& fs) const
+    {
+        for (int i = 0; i < 1000 && ThreadCount() > m_nThreads; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_LE(ThreadCount(), m_nThreads) << "threads before: " << m_nThreads;
+        EXPECT_EQ(fs.m_nOpenFiles, 0);
+    }
+
+private:
+    size_t m_nThreads;
+};
 
 // One folder with every outcome, in a listing order that puts each next to
 // different neighbours; the allocator fails for one size of text.
@@ -939,9 +949,7 @@ TEST_P(FolderScanIn, CancelledScanKeepsTheRecordsTakenSoFar)
     fs.Add("D:\\DATA\\b.orb6", "[");
     for (const char* name : {"c.orb6", "d.orb6", "e.orb6", "f.orb6"})
         fs.Add(std::string("D:\\DATA\\") + name, kMeas);
-#ifdef __linux__
-    const size_t nThreads = ThreadCount();
-#endif
+    const CNothingLeft nothingLeft;
     CORB600JsonArray records;
     CLogSink sink;
     sink.m_fnCancel = [](const std::vector<std::string>& log) {
@@ -953,11 +961,7 @@ TEST_P(FolderScanIn, CancelledScanKeepsTheRecordsTakenSoFar)
                               ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
                               "box Parse error"}));
     EXPECT_EQ(Names(records), std::vector<std::string>{"a.orb6"});
-#ifdef __linux__
-    EXPECT_TRUE(ThreadCountFallsTo(nThreads))
-        << ThreadCount() << " threads, " << nThreads << " before";
-#endif
-    EXPECT_EQ(fs.m_nOpenFiles, 0);
+    nothingLeft.Check(fs);
 }
 
 // What a worker throws is the scan's, at that file's turn: what came before
@@ -974,9 +978,7 @@ TEST_P(FolderScanIn, ExceptionWhileReadingEndsTheScanAtItsFile)
     fs.Add("D:\\DATA\\t.orb6", thrower);
     fs.Add("D:\\DATA\\c.orb6", kMeas);
     fs.Add("D:\\DATA\\d.orb6", "[");
-#ifdef __linux__
-    const size_t nThreads = ThreadCount();
-#endif
+    const CNothingLeft nothingLeft;
     CORB600JsonArray records;
     CLogSink sink;
     try {
@@ -990,11 +992,7 @@ TEST_P(FolderScanIn, ExceptionWhileReadingEndsTheScanAtItsFile)
                               ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
                               "box Parse error", "step"}));
     EXPECT_EQ(Names(records), std::vector<std::string>{"a.orb6"});
-#ifdef __linux__
-    EXPECT_TRUE(ThreadCountFallsTo(nThreads))
-        << ThreadCount() << " threads, " << nThreads << " before";
-#endif
-    EXPECT_EQ(fs.m_nOpenFiles, 0);
+    nothingLeft.Check(fs);
 }
 
 // Wine lists one folder at a time per process: the raw files are looked for

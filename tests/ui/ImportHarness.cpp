@@ -71,11 +71,7 @@ std::vector<std::string> HandOverLeftovers()
 
 void TickAll(HWND hList)
 {
-    LVITEMA state = {};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(2);
-    ::SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(&state));
+    Tick(hList, -1, true);
 }
 
 std::vector<std::string> PressImport(HWND hDlg)

@@ -68,14 +68,6 @@ std::string Arrow(HWND hList, int column)
     return "unknown bitmap";
 }
 
-void Tick(HWND hList, int item, bool ticked)
-{
-    LVITEMA state = {};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1);
-    ::SendMessageA(hList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
-}
-
 void Select(HWND hList, int item, bool selected)
 {
     LVITEMA state = {};

@@ -123,17 +123,6 @@ private:
     std::vector<std::pair<const char*, std::string>> m_old;
 };
 
-// Ticks the first rows of the list.
-void TickFirst(HWND hList, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        LVITEMA state = {};
-        state.stateMask = LVIS_STATEIMAGEMASK;
-        state.state = INDEXTOSTATEIMAGEMASK(2);
-        ::SendMessageA(hList, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
-    }
-}
-
 int Count(const std::vector<std::string>& items, const std::string& item)
 {
     return static_cast<int>(std::count(items.begin(), items.end(), item));
@@ -179,7 +168,8 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
         auto round = [&](int imports, int scans) {
             DropOn(hDlg, {importFolder});
             ASSERT_EQ(kImports, dlg.m_listMeas.GetItemCount());
-            TickFirst(hList, imports);
+            for (int i = 0; i < imports; ++i)
+                Tick(hList, i, true);
             std::vector<std::string> boxes = PressImport(hDlg);
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             DropOn(hDlg, {scanFolder});

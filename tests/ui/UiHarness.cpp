@@ -1,10 +1,10 @@
 #include "UiHarness.h"
 
-#include <shlobj.h>
-
 #include "resource.h"
 #include "settings/ZrProfile.h"
 #include "tests/support/MeterJson.h"
+
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -206,6 +206,14 @@ std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action
     for (const ShownBox& box : closer.Take())
         texts.push_back(box.owner + "|" + box.caption + "|" + box.text);
     return texts;
+}
+
+void Tick(HWND hList, int item, bool ticked)
+{
+    LVITEMA state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1);
+    ::SendMessageA(hList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
 }
 
 std::vector<std::string> ColumnTexts(HWND hList, int column)

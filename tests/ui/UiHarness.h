@@ -70,6 +70,8 @@ void PressF5(HWND hFocus);
 // Message boxes shown while action runs, closed with OK; their texts.
 std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action);
 
+// Ticks or clears the check box of a list row; of every row for item -1.
+void Tick(HWND hList, int item, bool ticked);
 // Display texts of a list column, top to bottom.
 std::vector<std::string> ColumnTexts(HWND hList, int column);
 std::vector<std::string> ComboItems(HWND hCombo);
