@@ -177,8 +177,9 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
                 PressF5(hList);
             ASSERT_EQ(kScanned, dlg.m_listMeas.GetItemCount());
         };
-        // The first round may fill caches for good.
-        round(10, 2);
+        // The first round may fill caches for good: it lists as often as the
+        // long one, as the heap settles only after many scans on worker threads.
+        round(10, kScans);
         first = ReadFigures(tempFolder);
         Print("after a first round", first);
         round(kImports, kScans);
