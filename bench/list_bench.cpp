@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,24 +49,75 @@ double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
     return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-// Seconds to look for the raw file of each measurement, the names dealt out
-// to the threads in turn.
-double LookUpRawFiles(const CString& strFolder, const std::vector<CString>& arrNames,
-                      unsigned nThreads)
+// Seconds for work(i) of each i below nCount, dealt out to the threads in
+// turn.
+double OnThreads(size_t nCount, unsigned nThreads, const std::function<void(size_t)>& work)
 {
     LARGE_INTEGER t0, t1;
     ::QueryPerformanceCounter(&t0);
     std::vector<std::thread> arrThreads;
     for (unsigned t = 0; t < nThreads; ++t)
         arrThreads.emplace_back([&, t] {
-            for (size_t i = t; i < arrNames.size(); i += nThreads)
-                FindRawFile(strFolder, arrNames[i]);
+            for (size_t i = t; i < nCount; i += nThreads)
+                work(i);
         });
     for (std::thread& thread : arrThreads)
         thread.join();
     ::QueryPerformanceCounter(&t1);
     return Seconds(t0, t1);
 }
+
+// Each step of the scan alone, on one thread and on the workers, keeping
+// what the scan keeps: where its time goes.
+struct CSteps {
+    std::vector<double> arrList, arrFinder, arrEachName, arrRead[2], arrParse[2];
+
+    void Measure(const CString& strFolder, const CORB600JsonArray& records, unsigned nWorkers)
+    {
+        const CString strDir = WithTrailingBackslash(strFolder);
+        arrList.push_back(OnThreads(1, 1, [&](size_t) {
+            ZrPlatformFileSystem().List(strDir + "*.orb6", [](const CZrFindData&) {});
+        }));
+        std::vector<CString> arrRawStored;
+        for (const auto& r : records)
+            if (r->m_rawState != ORB600RawState::NotStored)
+                arrRawStored.push_back(r->m_strFileName);
+        CORB600RawFileFinder finder(ZrPlatformFileSystem());
+        arrFinder.push_back(OnThreads(arrRawStored.size(), 1,
+                                      [&](size_t i) { finder.Find(strDir, arrRawStored[i]); }));
+        arrEachName.push_back(OnThreads(arrRawStored.size(), 1,
+                                        [&](size_t i) { FindRawFile(strDir, arrRawStored[i]); }));
+
+        for (int k = 0; k < 2; ++k) {
+            const unsigned nThreads = k ? nWorkers : 1;
+            std::vector<std::string> arrTexts(records.size());
+            arrRead[k].push_back(OnThreads(records.size(), nThreads, [&](size_t i) {
+                std::unique_ptr<CZrReadFile> file =
+                    ZrPlatformFileSystem().OpenExclusive(strDir + records[i]->m_strFileName);
+                uint64_t nLength = 0;
+                if (!file || !file->GetLength(nLength))
+                    return;
+                arrTexts[i].resize(static_cast<size_t>(nLength));
+                size_t nRead = 0;
+                for (size_t n = 0;
+                     n < nLength && file->Read(&arrTexts[i][n], nLength - n, nRead) && nRead;
+                     n += nRead)
+                    ;
+            }));
+            std::vector<std::unique_ptr<CORB600Json>> arrKept(records.size());
+            arrParse[k].push_back(OnThreads(records.size(), nThreads, [&](size_t i) {
+                const std::string& text = arrTexts[i];
+                std::unique_ptr<char[]> pText(new char[text.size() + 1]);
+                std::copy(text.begin(), text.end(), pText.get());
+                pText[text.size()] = 0;
+                arrKept[i] = std::make_unique<CORB600Json>();
+                arrKept[i]->SetText(std::move(pText), text.size());
+                if (arrKept[i]->Parse() && arrKept[i]->IsMeasurement())
+                    arrKept[i]->Fill(records[i]->m_strFileName, static_cast<uint32_t>(text.size()));
+            }));
+        }
+    }
+};
 
 } // namespace
 
@@ -100,12 +153,13 @@ int main(int argc, char** argv)
     // The scan on the calling thread and on workers, turn about, so that a
     // neighbour's load falls on both alike.
     const unsigned nWorkers = DefaultScanWorkers() ? DefaultScanWorkers() : 2;
-    std::vector<double> arrSequential, arrParallel, arrFill, arrLookups1, arrLookups2;
+    std::vector<double> arrSequential, arrParallel, arrFill;
+    CSteps steps;
     size_t records = 0;
-    std::vector<CString> arrRawStored; // measurements whose raw file the scan looks for
     for (int i = 0; i < repeats; ++i) {
+        CORB600JsonArray arr;
         for (unsigned n : {0u, nWorkers}) {
-            CORB600JsonArray arr;
+            arr.clear();
             CSilentSink sink;
             CORB600FolderScan scan(ZrPlatformFileSystem());
             scan.SetWorkers(n);
@@ -115,16 +169,8 @@ int main(int argc, char** argv)
             ::QueryPerformanceCounter(&t1);
             (n ? arrParallel : arrSequential).push_back(Seconds(t0, t1));
             records = arr.size();
-            arrRawStored.clear();
-            for (const auto& r : arr)
-                if (r->m_rawState != ORB600RawState::NotStored)
-                    arrRawStored.push_back(r->m_strFileName);
         }
-        // Where the scan's calling thread spends its time: the raw-file
-        // lookups alone, on one thread and shared by two.
-        for (unsigned nThreads : {1u, 2u})
-            (nThreads == 1 ? arrLookups1 : arrLookups2)
-                .push_back(LookUpRawFiles(folder, arrRawStored, nThreads));
+        steps.Measure(folder, arr, nWorkers);
 
         LARGE_INTEGER t2, t3;
         ::QueryPerformanceCounter(&t2);
@@ -140,10 +186,14 @@ int main(int argc, char** argv)
                 records, repeats, sequential * 1000, Lowest(arrSequential) * 1000,
                 Highest(arrSequential) * 1000, nWorkers, parallel * 1000,
                 Lowest(arrParallel) * 1000, Highest(arrParallel) * 1000, sequential / parallel);
-    std::printf("of which the raw-file lookups of the %zu measurements that stored a raw signal "
-                "(on the calling thread in either scan): %.1f ms alone, %.1f ms shared by two "
-                "threads\n",
-                arrRawStored.size(), Median(arrLookups1) * 1000, Median(arrLookups2) * 1000);
+    std::printf("each step alone: listing %.1f ms; raw-file lookups of the measurements that "
+                "stored a raw signal %.1f ms (a lookup of each name would take %.1f ms); opening "
+                "and reading %.1f ms on one thread, %.1f ms on %u; parsing and filling %.1f ms "
+                "on one thread, %.1f ms on %u\n",
+                Median(steps.arrList) * 1000, Median(steps.arrFinder) * 1000,
+                Median(steps.arrEachName) * 1000, Median(steps.arrRead[0]) * 1000,
+                Median(steps.arrRead[1]) * 1000, nWorkers, Median(steps.arrParse[0]) * 1000,
+                Median(steps.arrParse[1]) * 1000, nWorkers);
     std::printf("list fill + sort + first paint %.1f ms: ratio %.3f of the scan on the calling "
                 "thread, %.3f of the scan on workers\n",
                 fill * 1000, fill / sequential, fill / parallel);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -13,6 +14,20 @@ uint64_t EstimatedHeldBytes(const CZrFindData& fd)
     if (fd.bDirectory || fd.nSize > kORB600MaxFileSize)
         return 0;
     return fd.nSize * 4;
+}
+
+// ASCII letters in one case, as a Windows listing matches them; none for a
+// name with other bytes.
+std::optional<std::string> FoldedAscii(const CString& strName)
+{
+    std::string s = strName.str();
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
 }
 
 } // namespace
@@ -57,6 +72,7 @@ ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray&
     arrEstimates.reserve(arrFound.size());
     for (const CZrFindData& fd : arrFound)
         arrEstimates.push_back(EstimatedHeldBytes(fd));
+    CORB600RawFileFinder rawFiles(m_fs);
     // The workers write into these: destroyed after the workers have ended.
     std::vector<CFileResult> arrResults(arrFound.size());
     CZrReadAhead readAhead(
@@ -74,7 +90,7 @@ ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray&
         CFileResult& file = arrResults[i];
         if (file.pRecord) {
             try {
-                LookUpRawFile(strCopy, *file.pRecord);
+                LookUpRawFile(strCopy, *file.pRecord, rawFiles);
                 records.push_back(std::move(file.pRecord));
             } catch (const std::bad_alloc&) {
                 file.pRecord.reset();
@@ -103,10 +119,11 @@ void CORB600FolderScan::ReadFile(const CString& strFolder, const CZrFindData& fd
 
 // On the calling thread: a system may list one folder at a time per process
 // (Wine does), and the workers keep to their files.
-void CORB600FolderScan::LookUpRawFile(const CString& strFolder, CORB600Json& record)
+void CORB600FolderScan::LookUpRawFile(const CString& strFolder, CORB600Json& record,
+                                      CORB600RawFileFinder& rawFiles)
 {
     if (record.m_rawState != ORB600RawState::NotStored &&
-        FindRawFile(strFolder, record.m_strFileName, m_fs).IsEmpty())
+        rawFiles.Find(strFolder, record.m_strFileName).IsEmpty())
         record.m_rawState = ORB600RawState::Missing;
 }
 
@@ -156,15 +173,13 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     return ORB600ScanOutcome::Accepted;
 }
 
-CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs)
+std::vector<CString> RawFileCandidates(const CString& strFolder, const CString& strFileName)
 {
     CString strDir = WithTrailingBackslash(strFolder);
     CString strName = strFileName;
     int nDot = strName.ReverseFind('.');
     CString strRawName = (nDot >= 0 ? strName.Left(nDot) : strName) + ".raw";
-    CString strPath = strDir + strRawName;
-    if (fs.FileExists(strPath))
-        return strPath;
+    std::vector<CString> arrPaths{strDir + strRawName};
 
     // The sibling folder "raw": replace the folder's last component.
     CString strParent = strDir.Left(strDir.GetLength() - 1);
@@ -172,15 +187,49 @@ CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFil
     CString strComponent = strParent.Mid(nSlash + 1);
     // A root ("D:\", "\") has no sibling; looking there would search the
     // current folder instead.
-    if (strComponent.IsEmpty() || strComponent.GetAt(strComponent.GetLength() - 1) == ':')
-        return CString();
-    strPath = strParent.Left(nSlash + 1) + "raw\\" + strRawName;
-    if (fs.FileExists(strPath))
-        return strPath;
+    if (!strComponent.IsEmpty() && strComponent.GetAt(strComponent.GetLength() - 1) != ':')
+        arrPaths.push_back(strParent.Left(nSlash + 1) + "raw\\" + strRawName);
+    return arrPaths;
+}
+
+CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs)
+{
+    for (const CString& strPath : RawFileCandidates(strFolder, strFileName))
+        if (fs.FileExists(strPath))
+            return strPath;
     return CString();
 }
 
 CString FindRawFile(const CString& strFolder, const CString& strFileName)
 {
     return FindRawFile(strFolder, strFileName, ZrPlatformFileSystem());
+}
+
+CString CORB600RawFileFinder::Find(const CString& strFolder, const CString& strFileName)
+{
+    for (const CString& strPath : RawFileCandidates(strFolder, strFileName))
+        if (MayExist(strPath) && m_fs.FileExists(strPath))
+            return strPath;
+    return CString();
+}
+
+bool CORB600RawFileFinder::MayExist(const CString& strPath)
+{
+    const int nSlash = strPath.ReverseFind('\\');
+    const CString strPlace = strPath.Left(nSlash + 1);
+    const std::optional<std::string> name = FoldedAscii(strPath.Mid(nSlash + 1));
+    if (!name)
+        return true;
+    auto it = m_places.find(strPlace.str());
+    if (it == m_places.end()) {
+        CListing listing;
+        // Every candidate's name ends in ".raw".
+        listing.bListed = m_fs.List(strPlace + "*.raw", [&](const CZrFindData& fd) {
+            if (!fd.bDirectory)
+                if (std::optional<std::string> listed = FoldedAscii(fd.strName))
+                    listing.names.insert(*listed);
+        }) != ZrListResult::CannotList;
+        it = m_places.emplace(strPlace.str(), std::move(listing)).first;
+    }
+    return !it->second.bListed || it->second.names.count(*name) != 0;
 }

@@ -7,7 +7,11 @@
 #include "ZrReadAhead.h"
 
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 constexpr uint64_t kORB600MaxFileSize = 1ull << 30;
 
@@ -44,6 +48,38 @@ public:
     // Asked before each entry: true ends the scan there, keeping the records
     // taken so far (the folder was replaced by another, the window closed).
     virtual bool IsCancelled() { return false; }
+};
+
+// Where the raw signal file of a measurement may lie, in the order looked
+// at: beside it, then in the sibling folder "raw" (a root has none).
+std::vector<CString> RawFileCandidates(const CString& strFolder, const CString& strFileName);
+
+// Full path of the raw signal file of a measurement: the first candidate
+// that is a file; empty when there is none.
+CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs);
+CString FindRawFile(const CString& strFolder, const CString& strFileName);
+
+// FindRawFile for the many measurements of a scan. A system may read a whole
+// folder to tell that a name is not there (Wine does, about a millisecond
+// each in a folder of 2000), so each place is listed once, the first time it
+// is needed, and only a name its listing shows is looked up. Names with bytes
+// outside ASCII, whose letter case the listing cannot fold alike, and places
+// that cannot be listed are looked up one by one. A raw file that appears
+// after its place was listed is not seen. One thread at a time.
+class CORB600RawFileFinder {
+public:
+    explicit CORB600RawFileFinder(CZrFileSystem& fs) : m_fs(fs) {}
+    CString Find(const CString& strFolder, const CString& strFileName);
+
+private:
+    struct CListing {
+        bool bListed = false;
+        std::set<std::string> names; // folded
+    };
+    bool MayExist(const CString& strPath);
+
+    CZrFileSystem& m_fs;                      // not owned
+    std::map<std::string, CListing> m_places; // folder with its backslash
 };
 
 // Threads that read ahead by default: one per core, none on a single core.
@@ -83,7 +119,8 @@ private:
     void ReadFile(const CString& strFolder, const CZrFindData& fd, CFileResult& result);
     ORB600ScanOutcome ReadEntry(const CString& strFolder, const CZrFindData& fd,
                                 CORB600Json& record, CORB600ScanEntry& entry);
-    void LookUpRawFile(const CString& strFolder, CORB600Json& record);
+    void LookUpRawFile(const CString& strFolder, CORB600Json& record,
+                       CORB600RawFileFinder& rawFiles);
     char* Allocate(size_t nBytes);
 
     CZrFileSystem& m_fs; // not owned
@@ -92,8 +129,3 @@ private:
     unsigned m_nWorkers;
     CZrLookAhead m_limits;
 };
-
-// Full path of the raw signal file of a measurement: beside it first, then
-// in the sibling folder "raw"; empty when there is none.
-CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs);
-CString FindRawFile(const CString& strFolder, const CString& strFileName);

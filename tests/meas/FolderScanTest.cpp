@@ -12,6 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,8 +38,9 @@ const std::string kMeas = MeterJson();
 const std::string kRawStored = MeterJson("\"TAG_STORE_RAW_53\":1");
 const std::string kRawNotStored = MeterJson("\"TAG_STORE_RAW_53\":0");
 
-// An in-memory folder tree with Windows paths, matching the extension in any
-// letter case as Windows does; counts what the scan does, from any thread.
+// An in-memory folder tree with Windows paths. Lists "*.ext" matching the
+// extension in any letter case as Windows does, but looks up exact names;
+// counts what the scan does, from any thread.
 class CFakeFileSystem : public CZrFileSystem {
 public:
     struct File {
@@ -73,16 +76,21 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_patterns.push_back(strPattern.str());
+            m_lookupThreads.insert(std::this_thread::get_id());
         }
         std::string pattern = strPattern.str();
         std::string folder = pattern.substr(0, pattern.rfind('\\') + 1);
-        if (pattern.substr(folder.size()) != "*.orb6" || !m_folders.count(folder))
+        const std::string mask = pattern.substr(folder.size());
+        if (mask.compare(0, 2, "*.") != 0 || !m_folders.count(folder) ||
+            m_unlistable.count(pattern))
             return ZrListResult::CannotList;
+        const CString strExtension = mask.substr(1).c_str();
+        const size_t nExtension = mask.size() - 1;
         bool bAny = false;
         for (const std::string& path : m_order) {
             if (path.compare(0, folder.size(), folder) != 0 ||
-                path.find('\\', folder.size()) != std::string::npos || path.size() < 5 ||
-                CString(path.substr(path.size() - 5)).CompareNoCase(".orb6") != 0)
+                path.find('\\', folder.size()) != std::string::npos || path.size() < nExtension ||
+                CString(path.substr(path.size() - nExtension)).CompareNoCase(strExtension) != 0)
                 continue;
             const File& f = m_files[path];
             CZrFindData fd;
@@ -134,8 +142,9 @@ public:
     std::map<std::string, int> m_opens;
     std::vector<std::string> m_lookups;
     std::vector<std::string> m_patterns;
-    std::set<std::thread::id> m_lookupThreads;
+    std::set<std::thread::id> m_lookupThreads; // of listings and lookups
     std::atomic<int> m_nOpenFiles{0};
+    std::set<std::string> m_unlistable; // patterns
     // Called on the scan's thread of the open, before anything else.
     std::function<void(const std::string& path)> m_onOpen;
 
@@ -246,15 +255,20 @@ public:
         m_fs.m_patterns.clear();
     }
     // Every listed file is opened once, raw files never; both spellings of
-    // the folder list the same pattern.
+    // the folder list the same pattern, and each place of raw files is
+    // listed once at most.
     void CheckScan(const CString& strFolder) override
     {
         for (const auto& open : m_fs.m_opens) {
             EXPECT_EQ(open.second, 1) << open.first;
             EXPECT_EQ(open.first.find(".raw"), std::string::npos) << open.first;
         }
-        EXPECT_EQ(m_fs.m_patterns,
-                  std::vector<std::string>{WithTrailingBackslash(strFolder).str() + "*.orb6"});
+        ASSERT_FALSE(m_fs.m_patterns.empty());
+        EXPECT_EQ(m_fs.m_patterns[0], WithTrailingBackslash(strFolder).str() + "*.orb6");
+        const std::set<std::string> raw(m_fs.m_patterns.begin() + 1, m_fs.m_patterns.end());
+        EXPECT_EQ(raw.size(), m_fs.m_patterns.size() - 1);
+        for (const std::string& pattern : raw)
+            EXPECT_EQ(pattern.substr(pattern.size() - 6), "\\*.raw");
     }
 
     CFakeFileSystem m_fs;
@@ -429,6 +443,14 @@ std::vector<std::string> Sorted(std::vector<std::string> v)
 {
     std::sort(v.begin(), v.end());
     return v;
+}
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 enum class Kind { File, Dir, Locked };
@@ -995,18 +1017,65 @@ TEST_P(FolderScanIn, ExceptionWhileReadingEndsTheScanAtItsFile)
     nothingLeft.Check(fs);
 }
 
-// Wine lists one folder at a time per process: the raw files are looked for
-// by the calling thread, not by workers that would wait for each other.
-TEST_P(FolderScanIn, RawFilesAreLookedForOnTheCallingThread)
+std::vector<std::string> RawPaths(const std::string& place, std::vector<int> numbers)
 {
-    CFakeFileSystem fs;
-    for (int i = 0; i < 12; ++i)
-        fs.Add("D:\\DATA\\M" + std::to_string(i) + ".orb6", kRawStored);
-    CORB600JsonArray records;
-    CRecordingSink sink;
-    Scan(fs, "D:\\DATA", records, sink);
-    EXPECT_EQ(fs.m_lookups.size(), 24u);
-    EXPECT_EQ(fs.m_lookupThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+    std::vector<std::string> paths;
+    for (int n : numbers)
+        paths.push_back(place + "M" + std::to_string(n) + ".raw");
+    return paths;
+}
+
+// Wine lists one folder at a time per process, and reads a whole folder to
+// tell that a name is not there: the calling thread lists each place of raw
+// files once and looks up only the names a listing shows, or every name of a
+// place it cannot list.
+TEST_P(FolderScanIn, RawFilesAreLookedForOnTheCallingThreadFromOneListingOfEachPlace)
+{
+    const std::string kBeside = "D:\\DATA\\", kSibling = "D:\\raw\\";
+    const std::vector<int> kAll = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const struct {
+        const char* name;
+        std::set<std::string> unlistable;
+        std::vector<std::string> lookups; // M12.RAW's listing shows M12.raw
+    } cases[] = {
+        {"both listed",
+         {},
+         Sorted(Concat({RawPaths(kBeside, {0, 1, 2, 3, 12}), RawPaths(kSibling, {4, 5, 6, 7})}))},
+        {"beside not listed",
+         {kBeside + "*.raw"},
+         Sorted(Concat({RawPaths(kBeside, kAll), RawPaths(kSibling, {4, 5, 6, 7})}))},
+        {"sibling not listed",
+         {kSibling + "*.raw"},
+         Sorted(Concat({RawPaths(kBeside, {0, 1, 2, 3, 12}),
+                        RawPaths(kSibling, {4, 5, 6, 7, 8, 9, 10, 11, 12})}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeFileSystem fs;
+        fs.m_unlistable = c.unlistable;
+        for (int i : kAll)
+            fs.Add(kBeside + "M" + std::to_string(i) + ".orb6", kRawStored);
+        for (int i = 0; i < 4; ++i) {
+            fs.Add(kBeside + "M" + std::to_string(i) + ".raw", "xyz");
+            fs.Add(kSibling + "M" + std::to_string(i + 4) + ".raw", "xyz");
+        }
+        fs.Add(kBeside + "M12.RAW", "xyz"); // another name where names have case
+        CORB600JsonArray records;
+        CRecordingSink sink;
+        Scan(fs, "D:\\DATA", records, sink);
+
+        std::vector<std::string> texts;
+        for (const auto& r : records)
+            texts.push_back(RecordText(*r));
+        std::vector<std::string> expected;
+        for (int i : kAll)
+            expected.push_back("M" + std::to_string(i) + ".orb6 raw=" + (i < 8 ? "1" : "2"));
+        EXPECT_EQ(Sorted(texts), Sorted(expected));
+        EXPECT_EQ(Sorted(fs.m_lookups), c.lookups);
+        EXPECT_EQ(fs.m_patterns, (std::vector<std::string>{kBeside + "*.orb6", kBeside + "*.raw",
+                                                           kSibling + "*.raw"}));
+        EXPECT_EQ(fs.m_lookupThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
 }
 
 // The allocator is called from the workers, but one call at a time: a test's
@@ -1140,6 +1209,43 @@ TEST(FindRawFile, Places)
         EXPECT_EQ(FindRawFile(c.pszFolder, c.pszName, fs), c.pszResult)
             << c.pszFolder << " " << c.pszName;
     EXPECT_EQ(std::count(fs.m_lookups.begin(), fs.m_lookups.end(), "raw\\Root.raw"), 0);
+}
+
+// The scan's raw states are FindRawFile's on the machine's own file system,
+// whatever it makes of letter case: ASCII and code-page letters, beside and
+// in the sibling folder.
+TEST(DiskFolder, ScanFindsTheRawFilesFindRawFileFinds)
+{
+    const std::pair<const char*, const char*> files[] = {
+        {"DATA\\plain.orb6", "DATA\\plain.raw"},
+        {"DATA\\lower.orb6", "DATA\\LOWER.RAW"},
+        {"DATA\\Upper.orb6", "raw\\upper.raw"},
+        {"DATA\\\xC4x.orb6", "DATA\\\xE4x.raw"}, // Windows-1252 A and a with diaeresis
+        {"DATA\\\xD6.orb6", "raw\\\xF6.RAW"},
+        {"DATA\\none.orb6", nullptr},
+    };
+    DiskTree tree;
+    tree.Dir("DATA");
+    tree.Dir("raw");
+    for (const auto& f : files) {
+        tree.File(f.first, kRawStored, 0);
+        if (f.second)
+            tree.File(f.second, "xyz", 0);
+    }
+    const CString strFolder = tree.Path("DATA");
+    CORB600JsonArray records;
+    CRecordingSink sink;
+    CORB600FolderScan(ZrPlatformFileSystem()).Scan(strFolder, records, sink);
+    ASSERT_EQ(records.size(), std::size(files));
+    std::map<std::string, ORB600RawState> states;
+    for (const auto& r : records) {
+        const CString strRaw = FindRawFile(strFolder, r->m_strFileName);
+        EXPECT_EQ(r->m_rawState, strRaw.IsEmpty() ? ORB600RawState::Missing : ORB600RawState::Found)
+            << r->m_strFileName.GetString() << " " << strRaw.GetString();
+        states[r->m_strFileName.str()] = r->m_rawState;
+    }
+    EXPECT_EQ(states["plain.orb6"], ORB600RawState::Found);
+    EXPECT_EQ(states["none.orb6"], ORB600RawState::Missing);
 }
 
 #ifdef _WIN32
