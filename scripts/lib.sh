@@ -55,12 +55,17 @@ build_all() {
     configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     # Benchmarks under an emulator measure the emulator: only the tests.
     configure native32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/linux-i386.cmake" -DORB_BENCH=OFF
+    # The scan's threads under ThreadSanitizer: only the tests of meas/.
+    configure native-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DORB_SANITIZE_WITH=thread -DORB_BENCH=OFF
     configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
     for b in native native32 win64; do
         say "building $b"
         cmake --build "$BUILD/$b" -j "$jobs"
     done
+    say "building native-tsan (the tests of meas/)"
+    cmake --build "$BUILD/native-tsan" -j "$jobs" --target meas_tests
     # The i686 build cannot run here: only what ships is built.
     say "building win32 (the programs and libraries that ship)"
     cmake --build "$BUILD/win32" -j "$jobs" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
