@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,27 @@ std::optional<std::string> FoldedAscii(const CString& strName)
             c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
+}
+
+// Where the raw signal file of a measurement may lie, in the order looked
+// at: beside it, then in the sibling folder "raw" (a root has none).
+std::vector<CString> RawFileCandidates(const CString& strFolder, const CString& strFileName)
+{
+    CString strDir = WithTrailingBackslash(strFolder);
+    CString strName = strFileName;
+    int nDot = strName.ReverseFind('.');
+    CString strRawName = (nDot >= 0 ? strName.Left(nDot) : strName) + ".raw";
+    std::vector<CString> arrPaths{strDir + strRawName};
+
+    // The sibling folder "raw": replace the folder's last component.
+    CString strParent = strDir.Left(strDir.GetLength() - 1);
+    int nSlash = strParent.ReverseFind('\\');
+    CString strComponent = strParent.Mid(nSlash + 1);
+    // A root ("D:\", "\") has no sibling; looking there would search the
+    // current folder instead.
+    if (!strComponent.IsEmpty() && strComponent.GetAt(strComponent.GetLength() - 1) != ':')
+        arrPaths.push_back(strParent.Left(nSlash + 1) + "raw\\" + strRawName);
+    return arrPaths;
 }
 
 } // namespace
@@ -171,25 +193,6 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
         return ORB600ScanOutcome::NotMeasurement;
     record.Fill(fd.strName, static_cast<uint32_t>(fd.nSize));
     return ORB600ScanOutcome::Accepted;
-}
-
-std::vector<CString> RawFileCandidates(const CString& strFolder, const CString& strFileName)
-{
-    CString strDir = WithTrailingBackslash(strFolder);
-    CString strName = strFileName;
-    int nDot = strName.ReverseFind('.');
-    CString strRawName = (nDot >= 0 ? strName.Left(nDot) : strName) + ".raw";
-    std::vector<CString> arrPaths{strDir + strRawName};
-
-    // The sibling folder "raw": replace the folder's last component.
-    CString strParent = strDir.Left(strDir.GetLength() - 1);
-    int nSlash = strParent.ReverseFind('\\');
-    CString strComponent = strParent.Mid(nSlash + 1);
-    // A root ("D:\", "\") has no sibling; looking there would search the
-    // current folder instead.
-    if (!strComponent.IsEmpty() && strComponent.GetAt(strComponent.GetLength() - 1) != ':')
-        arrPaths.push_back(strParent.Left(nSlash + 1) + "raw\\" + strRawName);
-    return arrPaths;
 }
 
 CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs)

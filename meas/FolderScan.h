@@ -11,7 +11,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <vector>
 
 constexpr uint64_t kORB600MaxFileSize = 1ull << 30;
 
@@ -50,12 +49,8 @@ public:
     virtual bool IsCancelled() { return false; }
 };
 
-// Where the raw signal file of a measurement may lie, in the order looked
-// at: beside it, then in the sibling folder "raw" (a root has none).
-std::vector<CString> RawFileCandidates(const CString& strFolder, const CString& strFileName);
-
-// Full path of the raw signal file of a measurement: the first candidate
-// that is a file; empty when there is none.
+// Full path of the raw signal file of a measurement: beside it first, then
+// in the sibling folder "raw"; empty when there is none.
 CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs);
 CString FindRawFile(const CString& strFolder, const CString& strFileName);
 
@@ -65,7 +60,7 @@ CString FindRawFile(const CString& strFolder, const CString& strFileName);
 // is needed, and only a name its listing shows is looked up. Names with bytes
 // outside ASCII, whose letter case the listing cannot fold alike, and places
 // that cannot be listed are looked up one by one. A raw file that appears
-// after its place was listed is not seen. One thread at a time.
+// after its place was listed is not seen by this finder. One thread at a time.
 class CORB600RawFileFinder {
 public:
     explicit CORB600RawFileFinder(CZrFileSystem& fs) : m_fs(fs) {}
