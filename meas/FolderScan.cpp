@@ -23,10 +23,10 @@ std::optional<std::string> FoldedAscii(const CString& strName)
 {
     std::string s = strName.str();
     for (char& c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+        const unsigned char ch = static_cast<unsigned char>(c);
+        if (ch >= 0x80)
             return std::nullopt;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = static_cast<char>(AfxFoldAscii(ch));
     }
     return s;
 }
