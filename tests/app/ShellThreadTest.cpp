@@ -91,8 +91,7 @@ TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
         EXPECT_EQ(title.str(), s.strTitle);
         EXPECT_TRUE(::IsWindowEnabled(m_main.Handle()));
         // Back in front, not the browser's owner the system chose.
-        EXPECT_EQ(m_main.Handle(), ::GetForegroundWindow());
-        EXPECT_EQ(m_main.Handle(), ::GetActiveWindow());
+        EXPECT_EQ("", NotInFront(m_main.Handle()));
         EXPECT_EQ(0, ::lstrcmpiA(c.expected.c_str(), result)) << result.GetString();
 
         ASSERT_NE(0u, s.dwThreadId);
@@ -135,7 +134,7 @@ TEST_F(Picker, CancelKeepsTheFolderAfterShowingThePreselection)
         EXPECT_TRUE(s.bStatusSeen) << s.strStatus;
         EXPECT_EQ(folder, result.GetString());
         EXPECT_TRUE(::IsWindowEnabled(m_main.Handle()));
-        EXPECT_EQ(m_main.Handle(), ::GetForegroundWindow());
+        EXPECT_EQ("", NotInFront(m_main.Handle()));
 
         MSG msg;
         EXPECT_EQ(c.postQuit, ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);

@@ -234,6 +234,29 @@ std::string ClassName(HWND hWnd)
     return buf;
 }
 
+std::string NotInFront(HWND hWnd)
+{
+    // Active first: another program coming to the front in between takes
+    // this thread's active window away, and is seen in front then.
+    const HWND hActive = ::GetActiveWindow();
+    const HWND hFront = ::GetForegroundWindow();
+    DWORD dwProcess = 0;
+    if (hFront && ::GetWindowThreadProcessId(hFront, &dwProcess) &&
+        dwProcess != ::GetCurrentProcessId())
+        return "";
+    const auto describe = [](HWND h) {
+        char handle[32];
+        std::snprintf(handle, sizeof(handle), "%p ", static_cast<void*>(h));
+        return handle + ClassName(h) + " \"" + WindowText(h) + "\"";
+    };
+    std::string fault;
+    if (hFront != hWnd)
+        fault += "in front: " + describe(hFront) + "; ";
+    if (hActive != hWnd)
+        fault += "active: " + describe(hActive);
+    return fault;
+}
+
 std::string MessageBoxText(HWND hBox)
 {
     return WindowText(::GetDlgItem(hBox, 0xFFFF));

@@ -82,6 +82,11 @@ private:
 
 std::string WindowText(HWND hWnd);
 std::string ClassName(HWND hWnd);
+// Empty when hWnd is in front and the active window of this thread; else
+// what is. Test programs run side by side on one desktop, and any of them may
+// bring its own window to the front at any moment: while one does, what this
+// program put in front cannot be seen, and that counts as in front.
+std::string NotInFront(HWND hWnd);
 // A visible dialog of this process owned by hOwner (a browser, a message
 // box), whichever thread shows it; null when there is none.
 HWND FindOwnedDialog(HWND hOwner);

@@ -194,8 +194,7 @@ TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
             SCOPED_TRACE("browse to [" + step.chosen + "]");
             ASSERT_TRUE(Browse(hDlg, step.chosen));
             EXPECT_TRUE(::IsWindowEnabled(hDlg));
-            EXPECT_EQ(hDlg, ::GetForegroundWindow());
-            EXPECT_EQ(hDlg, ::GetActiveWindow());
+            EXPECT_EQ("", NotInFront(hDlg));
             EXPECT_EQ(step.folder, WindowText(hCombo));
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
