@@ -77,7 +77,7 @@ TEST(ORB600Client, ReportErrorShowsOneBoxOrNone)
     ASSERT_TRUE(closer.Hooked());
     client.ReportError(static_cast<ZrExchangeStatus>(7)); // a status of the host
     std::vector<ShownBox> boxes = closer.Take();
-    ASSERT_EQ(1u, boxes.size());
+    ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
     EXPECT_EQ("WARNING! Main application error: No time data.", boxes[0].text);
     EXPECT_EQ("QAX4 ORB600", boxes[0].caption);
     EXPECT_TRUE(boxes[0].onlyOk);

@@ -57,6 +57,7 @@ LRESULT CALLBACK BoxCloser::OnCbt(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_ACTIVATE && s_pThis && IsMessageBox(hWnd) &&
         s_pThis->m_handled.insert(hWnd).second) {
         ShownBox box;
+        box.hBox = hWnd;
         box.caption = TextOf(hWnd);
         box.text = TextOf(::GetDlgItem(hWnd, 0xFFFF));
         box.owner = TextOf(::GetWindow(hWnd, GW_OWNER));

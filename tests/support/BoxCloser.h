@@ -23,6 +23,7 @@ struct ShownBox {
     std::string text;
     std::string owner;   // the text of the window that owns it
     bool onlyOk = false; // no other button than OK
+    HWND hBox = nullptr;
 };
 
 // Boxes are the same when they say the same; who owns them is asked apart.
@@ -33,7 +34,7 @@ inline bool operator==(const ShownBox& a, const ShownBox& b)
 
 inline std::ostream& operator<<(std::ostream& os, const ShownBox& box)
 {
-    return os << "[" << box.caption << "] " << box.text;
+    return os << box.hBox << " [" << box.caption << "] " << box.text;
 }
 
 class BoxCloser {
