@@ -221,7 +221,13 @@ class Driver:
             return code, out.read().replace("\r", "")
 
     def probe(self, *args):
-        return self.run(self.probe_exe, *args)
+        # The probe only reads and answers 0 or 2; any other exit code is Wine
+        # failing to run it, seen now and then under load: ask again.
+        for _ in range(3):
+            code, out = self.run(self.probe_exe, *args)
+            if code in (0, 2):
+                break
+        return code, out
 
     def reg_values(self, key):
         values = {}
