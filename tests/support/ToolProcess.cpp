@@ -30,12 +30,17 @@ struct FindData {
     HWND hFound;
 };
 
+DWORD ProcessOf(HWND hWnd)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    return pid;
+}
+
 BOOL CALLBACK FindVisible(HWND hWnd, LPARAM lParam)
 {
     FindData* p = reinterpret_cast<FindData*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == p->pid && ::IsWindowVisible(hWnd)) {
+    if (ProcessOf(hWnd) == p->pid && ::IsWindowVisible(hWnd)) {
         p->hFound = hWnd;
         return FALSE;
     }
@@ -240,9 +245,8 @@ std::string NotInFront(HWND hWnd)
     // this thread's active window away, and is seen in front then.
     const HWND hActive = ::GetActiveWindow();
     const HWND hFront = ::GetForegroundWindow();
-    DWORD dwProcess = 0;
-    if (hFront && ::GetWindowThreadProcessId(hFront, &dwProcess) &&
-        dwProcess != ::GetCurrentProcessId())
+    const DWORD dwFront = ProcessOf(hFront); // none for a window that went
+    if (dwFront && dwFront != ::GetCurrentProcessId())
         return "";
     const auto describe = [](HWND h) {
         char handle[32];
@@ -272,9 +276,7 @@ struct OwnedData {
 BOOL CALLBACK FindOwned(HWND hWnd, LPARAM lParam)
 {
     OwnedData* p = reinterpret_cast<OwnedData*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == ::GetCurrentProcessId() && ClassName(hWnd) == "#32770" &&
+    if (ProcessOf(hWnd) == ::GetCurrentProcessId() && ClassName(hWnd) == "#32770" &&
         ::GetWindow(hWnd, GW_OWNER) == p->hOwner && ::IsWindowVisible(hWnd)) {
         p->hFound = hWnd;
         return FALSE;
