@@ -6,8 +6,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-install_packages
-build_all
+install_packages "${DEMO_PACKAGES[@]}"
+build_demo
 interactive=yes
 [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ] && display_works || interactive=no
 ensure_display

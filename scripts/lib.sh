@@ -11,10 +11,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
-PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libbenchmark-dev rapidjson-dev
-          g++-multilib qemu-user-static
-          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb xauth xdotool
-          imagemagick python3 locales fonts-wine clang-format)
+# What the demo needs: the x86_64 build (its configuration takes googletest's
+# sources, as the tests build it too), Wine, a virtual display, screenshots.
+DEMO_PACKAGES=(cmake ninja-build googletest rapidjson-dev g++-mingw-w64-x86-64-posix
+               wine64 xvfb xauth xdotool imagemagick python3 fonts-wine)
+# What every build and test needs besides.
+TEST_PACKAGES=("${DEMO_PACKAGES[@]}" g++ clang libclang-rt-14-dev libbenchmark-dev
+               g++-multilib qemu-user-static g++-mingw-w64-i686-posix locales clang-format)
 
 say() { printf '==> %s\n' "$*"; }
 
@@ -27,9 +30,10 @@ winpath() {
     printf 'Z:%s\n' "${p//\//\\}"
 }
 
+# Installs those of the named packages that are missing.
 install_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -45,6 +49,15 @@ install_packages() {
     fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The tool, the stand-in host and their libraries in the x86_64 build: what
+# the demo runs. The same build folder as the tests', so neither redoes the
+# other's work.
+build_demo() {
+    configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
+    say "building win64 (the tool and the stand-in host)"
+    cmake --build "$BUILD/win64" -j "$(nproc)" --target QAXORB600 QAXORB600_GER qax4sim QAXR
 }
 
 # Four builds: native (portable core, sanitizers), native32 (the same core

@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-install_packages
+install_packages "${TEST_PACKAGES[@]}"
 version=$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)
 dist=$ROOT/dist
 rm -rf "$dist"

@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-install_packages
+install_packages "${TEST_PACKAGES[@]}"
 build_all
 ensure_display
 prepare_prefix
