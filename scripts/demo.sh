@@ -7,7 +7,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "${DEMO_PACKAGES[@]}"
-build_demo
+say "building win64 (the tool and the stand-in host)"
+build_win64 QAXORB600 QAXORB600_GER qax4sim QAXR
 interactive=yes
 [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ] && display_works || interactive=no
 ensure_display

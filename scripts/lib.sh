@@ -51,38 +51,60 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# The tool, the stand-in host and their libraries in the x86_64 build: what
-# the demo runs. The same build folder as the tests', so neither redoes the
-# other's work.
-build_demo() {
-    configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
-    say "building win64 (the tool and the stand-in host)"
-    cmake --build "$BUILD/win64" -j "$(nproc)" --target QAXORB600 QAXORB600_GER qax4sim QAXR
+# The builds the tests run: native (portable core, sanitizers), native32
+# (the same core as 32-bit code, run under qemu-i386-static), native-tsan
+# (the scan's threads), Windows x86_64, Windows i686. Each configures and
+# builds one; test.sh times them as stages.
+build_native() {
+    configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build "$BUILD/native" -j "$(nproc)"
 }
 
-# Four builds: native (portable core, sanitizers), native32 (the same core
-# as 32-bit code, run under qemu-i386-static), Windows x86_64, Windows i686.
-build_all() {
-    local jobs
-    jobs=$(nproc)
-    configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+build_native32() {
     # Benchmarks under an emulator measure the emulator: only the tests.
     configure native32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/linux-i386.cmake" -DORB_BENCH=OFF
+    cmake --build "$BUILD/native32" -j "$(nproc)"
+}
+
+build_native_tsan() {
     # The scan's threads under ThreadSanitizer: only the tests of meas/.
     configure native-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DORB_SANITIZE_WITH=thread -DORB_BENCH=OFF
-    configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
-    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
-    for b in native native32 win64; do
-        say "building $b"
-        cmake --build "$BUILD/$b" -j "$jobs"
-    done
-    say "building native-tsan (the tests of meas/)"
-    cmake --build "$BUILD/native-tsan" -j "$jobs" --target meas_tests
-    # The i686 build cannot run here: only what ships is built.
-    say "building win32 (the programs and libraries that ship)"
-    cmake --build "$BUILD/win32" -j "$jobs" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
+    cmake --build "$BUILD/native-tsan" -j "$(nproc)" --target meas_tests
 }
+
+# All of it, or only the targets named (the demo's).
+build_win64() {
+    configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
+    cmake --build "$BUILD/win64" -j "$(nproc)" ${1:+--target "$@"}
+}
+
+build_win32() {
+    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
+    # The i686 build cannot run here: only what ships is built.
+    cmake --build "$BUILD/win32" -j "$(nproc)" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
+}
+
+build_all() {
+    local b
+    for b in native native32 native_tsan win64 win32; do
+        say "building ${b/_/-}"
+        "build_$b"
+    done
+}
+
+# Runs a command as a named stage and notes how many seconds it took; the
+# notes are printed by print_stages. The command's status is returned.
+STAGES=()
+stage() {
+    local name=$1 start=$SECONDS status=0
+    shift
+    "$@" || status=$?
+    STAGES+=("$name=$((SECONDS - start))")
+    return $status
+}
+
+print_stages() { echo "stages: ${STAGES[*]}"; }
 
 # Configures a build folder (RelWithDebInfo unless the options say otherwise)
 # unless it is configured already with the same options. One whose build
