@@ -15,10 +15,9 @@ namespace {
 const UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
 // A host command message with this code ends a pass of the pump.
 const WPARAM kEndPumpCode = 100;
-// How often and how long the browser is watched for its preselection to show
-// in the folder tree.
+// How often the browser is watched for its preselection to show in the
+// folder tree.
 const UINT kSettlePollMs = 10;
-const DWORD kSettleLimitMs = 1000;
 
 BOOL CALLBACK FindTree(HWND hWnd, LPARAM lParam)
 {

@@ -55,6 +55,10 @@ public:
     // The caller sets the flags and may change the owner.
     BROWSEINFOA& Info() { return m_bi; }
 
+    // For up to this long after it opened, until its preselection shows, the
+    // browser selects that folder again: a choice made sooner may be undone.
+    static constexpr DWORD kSettleLimitMs = 1000;
+
 protected:
     virtual void OnInitialized();
     virtual void OnSelChanged(PCIDLIST_ABSOLUTE pidl);

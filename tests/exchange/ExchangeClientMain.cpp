@@ -11,7 +11,8 @@
 //                   [-cmds C1,C2,...] [-rounds N] [-ready SEMAPHORE -go EVENT] [-report]
 //
 // -report shows the message of a failed open or attach as the import does.
-// -ready is released once the client waits for -go.
+// -ready is released once the client waits for -go; without -go within a
+// minute it exits with 5.
 
 #include "framework/WinApp.h"
 #include "handover/ORB600Client.h"
@@ -97,8 +98,16 @@ int main(int argc, char** argv)
                 return 4;
             ::CloseHandle(hReady);
         }
-        ::WaitForSingleObject(hGo, 60000);
+        // A start that never comes is the test's fault: say so rather than
+        // run unsynchronised.
+        const DWORD dwWait = ::WaitForSingleObject(hGo, 60000);
         ::CloseHandle(hGo);
+        if (dwWait != WAIT_OBJECT_0) {
+            std::fprintf(out, "go never came (wait result %lu)\n",
+                         static_cast<unsigned long>(dwWait));
+            std::fclose(out);
+            return 5;
+        }
     }
 
     for (int round = 0; round < args.rounds; ++round) {

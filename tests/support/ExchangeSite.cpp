@@ -2,6 +2,8 @@
 
 #include "exchange/Crc32.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -35,7 +37,8 @@ ExchangeSite::~ExchangeSite()
 {
     if (::IsWindow(m_hHost)) {
         ::PostMessageA(m_hHost, WM_CLOSE, 0, 0);
-        m_host.WaitForExit(kTimeout);
+        if (!m_host.WaitForExit(kTimeout))
+            ADD_FAILURE() << "the stand-in host did not end after being closed";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FolderBrowser.h"
 
 #include "ToolProcess.h"
+#include "app/ShellThread.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -11,9 +12,9 @@ namespace {
 const int kTitleId = 0x3742;
 const int kStatusId = 0x3743;
 const DWORD kPatienceMs = 60000;
-// Until its initial folder shows, for up to a second after it opened, the
-// browser may select that folder again; a user acts later.
-const DWORD kUserDelayMs = 1000;
+// Until its initial folder shows, the browser may select that folder again;
+// a user acts later.
+const DWORD kUserDelayMs = CZrBrowseForFolder::kSettleLimitMs;
 
 struct CDrive {
     HWND hOwnerWnd;

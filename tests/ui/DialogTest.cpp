@@ -216,7 +216,8 @@ TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
         stillOpenAfterEnter = ::IsWindowVisible(hDlg) != FALSE;
         ::PostMessageA(hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         ::PostMessageA(hFocus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-        PumpUntil([&] { return !::IsWindow(hDlg); }, 5000);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hDlg); }, 5000))
+            << "Escape did not close the dialog";
     });
     EXPECT_TRUE(stillOpenAfterEnter);
     EXPECT_EQ(IDCANCEL, result);

@@ -5,6 +5,7 @@
 #include "tests/support/MeterJson.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -30,7 +31,8 @@ StandInHost::~StandInHost()
 {
     if (::IsWindow(m_hWnd)) {
         ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-        m_process.WaitForExit(60000);
+        if (!m_process.WaitForExit(60000))
+            ADD_FAILURE() << "the stand-in host did not end within 60 s of being closed";
     }
 }
 

@@ -1,0 +1,2 @@
+// The unit that builds the tests' precompiled header; every test program
+// reuses it.
