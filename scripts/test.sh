@@ -4,8 +4,58 @@
 # UndefinedBehaviorSanitizer, the folder scan's tests under ThreadSanitizer,
 # the Windows x86_64 build under wine64. The i686 build is compiled and
 # linked; it cannot run here. Ends with the seconds each stage took.
+#
+# bash scripts/test.sh --quick [FOLDER...]: the quick loop while changing the
+# code. Rebuilds the native and x86_64 builds and runs their tests of the
+# named folders (meas, ui, ...), by default of the folders changed since the
+# last commit.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# The test labels of the folders changed since the last commit: a module's
+# own folder and its folder under tests/; the stand-in host counts for the
+# exchange and hand-over tests, the resources for the dialog's.
+changed_labels() {
+    git -C "$ROOT" status --porcelain --untracked-files=all | cut -c4- | sed 's/.* -> //' |
+        sed -E 's#^(tests|fuzz)/##; s#/.*##' | sort -u | while read -r folder; do
+        case $folder in
+            framework|settings|meas|convert|exchange|handover|ui|app|tools|e2e) echo "$folder" ;;
+            host) printf '%s\n' exchange handover ;;
+            res) printf '%s\n' ui app ;;
+        esac
+    done | sort -u
+}
+
+quick() {
+    local labels=("$@")
+    [ ${#labels[@]} -gt 0 ] || mapfile -t labels < <(changed_labels)
+    if [ ${#labels[@]} -eq 0 ]; then
+        say "no module changed since the last commit: name the folders to test, e.g. --quick meas ui"
+        return 0
+    fi
+    local pattern status=0
+    pattern="^($(IFS='|'; echo "${labels[*]}"))\$"
+    install_packages "${TEST_PACKAGES[@]}"
+    say "building native and win64"
+    stage build-native build_native
+    stage build-win64 build_win64
+    ensure_display private
+    prepare_prefix
+    "$WINESERVER" -p
+    say "the tests of ${labels[*]}"
+    stage test-native run_ctest native -L "$pattern" -j "$(nproc)" || status=1
+    stage test-win64 run_ctest win64 -L "$pattern" -j "$((2 * $(nproc)))" || status=1
+    print_stages
+    return $status
+}
+
+run_ctest() { (cd "$BUILD/$1" && shift && ctest --output-on-failure --no-tests=ignore "$@"); }
+
+if [ "${1:-}" = --quick ]; then
+    shift
+    quick "$@"
+    exit
+fi
 
 stage install install_packages "${TEST_PACKAGES[@]}"
 for b in native native32 native-tsan win64 win32; do
@@ -26,7 +76,6 @@ say "formatting (clang-format, .clang-format)"
 stage format check_format || status=1
 say "dependencies between folders (CONTRIBUTING.md)"
 stage layers python3 "$ROOT/scripts/check_layers.py" || status=1
-run_ctest() { (cd "$BUILD/$1" && shift && ctest --output-on-failure "$@"); }
 say "native tests"
 stage test-native run_ctest native -j "$(nproc)" || status=1
 say "native tests as 32-bit code under qemu-i386-static"

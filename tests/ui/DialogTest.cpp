@@ -216,8 +216,10 @@ TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
         stillOpenAfterEnter = ::IsWindowVisible(hDlg) != FALSE;
         ::PostMessageA(hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         ::PostMessageA(hFocus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hDlg); }, 5000))
-            << "Escape did not close the dialog";
+        PumpQueuedMessages();
+        // An ended dialog is hidden at once and destroyed only once this
+        // body returns to the dialog's own loop.
+        EXPECT_FALSE(::IsWindowVisible(hDlg)) << "Escape did not end the dialog";
     });
     EXPECT_TRUE(stillOpenAfterEnter);
     EXPECT_EQ(IDCANCEL, result);
