@@ -44,7 +44,7 @@ quick() {
     "$WINESERVER" -p
     say "the tests of ${labels[*]}"
     stage test-native run_ctest native -L "$pattern" -j "$(nproc)" || status=1
-    stage test-win64 run_ctest win64 -L "$pattern" -j "$((2 * $(nproc)))" || status=1
+    stage test-win64 run_ctest win64 -L "$pattern" -j "$((4 * $(nproc)))" || status=1
     print_stages
     return $status
 }
@@ -86,7 +86,8 @@ stage test-tsan "$BUILD/native-tsan/bin/meas_tests" --gtest_filter='FolderScan*:
     --gtest_repeat=3 --gtest_brief=1 || status=1
 say "Windows x86_64 tests under wine64 (display $DISPLAY)"
 # These mostly wait: for Wine to start and end programs, for windows and
-# message boxes. Twice as many as there are cores keep the cores busy.
-stage test-win64 run_ctest win64 -j "$((2 * $(nproc)))" || status=1
+# message boxes. Four times as many as there are cores keep the cores busy
+# (twice as many left them a third busy).
+stage test-win64 run_ctest win64 -j "$((4 * $(nproc)))" || status=1
 print_stages
 exit $status
