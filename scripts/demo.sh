@@ -6,13 +6,13 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-install_packages "${DEMO_PACKAGES[@]}"
+stage install install_packages "${DEMO_PACKAGES[@]}"
 say "building win64 (the tool and the stand-in host)"
-build_win64 QAXORB600 QAXORB600_GER qax4sim QAXR
+stage build-win64 build_win64 QAXORB600 QAXORB600_GER qax4sim QAXR
 interactive=yes
 [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ] && display_works || interactive=no
 ensure_display
-prepare_prefix
+stage prefix prepare_prefix
 
 # The host installation: the stand-in host, its resource library and the tool.
 stage=$BUILD/demo
@@ -30,6 +30,7 @@ meter=$(python3 "$ROOT/scripts/make_meter_folder.py" realistic "$stage/meter" --
     /d "$(winpath "$meter")\\" /f >/dev/null 2>&1
 
 if [ "$interactive" = yes ]; then
+    print_stages
     say "starting the stand-in host on $DISPLAY; close the import dialog to end"
     exec "$WINE" "$stage/qax4sim.exe" -x "$@"
 fi
@@ -91,3 +92,4 @@ fi
 send_keys "$dialog" Escape
 wait "$host"
 say "the tool and the stand-in host have ended"
+print_stages
