@@ -31,6 +31,6 @@ TEST(AfxWinMain, AnExceptionFromTheStartIsShownAndTheExitStepsRun)
         CollectMessageBoxes([&] { code = AfxWinMain(::GetModuleHandleA(nullptr)); });
     EXPECT_EQ(-1, code);
     EXPECT_TRUE(app.m_bExited);
-    ASSERT_EQ(1u, boxes.size());
+    ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
     EXPECT_NE(std::string::npos, boxes[0].find("the start failed")) << boxes[0];
 }

@@ -54,8 +54,12 @@ std::vector<ShownBox> BoxCloser::Take()
 LRESULT CALLBACK BoxCloser::OnCbt(int code, WPARAM wParam, LPARAM lParam)
 {
     HWND hWnd = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && s_pThis && IsMessageBox(hWnd) &&
-        s_pThis->m_handled.insert(hWnd).second) {
+    // When a box ends, Wine activates the next window in line from this
+    // thread and asks this thread's hook first, even when that window is
+    // another program's box: only this thread's boxes are ours to close.
+    if (code == HCBT_ACTIVATE && s_pThis &&
+        ::GetWindowThreadProcessId(hWnd, nullptr) == ::GetCurrentThreadId() &&
+        IsMessageBox(hWnd) && s_pThis->m_handled.insert(hWnd).second) {
         ShownBox box;
         box.hBox = hWnd;
         box.caption = TextOf(hWnd);

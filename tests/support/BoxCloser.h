@@ -1,6 +1,6 @@
 // Closes every message box this thread shows with OK, from a hook on the
 // thread: a box announces itself when it is activated, so nobody has to
-// poll for it.
+// poll for it. Other threads' and programs' boxes are left alone.
 #pragma once
 
 #include <windows.h>

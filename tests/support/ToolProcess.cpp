@@ -254,7 +254,9 @@ std::string NotInFront(HWND hWnd)
         return handle + ClassName(h) + " \"" + WindowText(h) + "\"";
     };
     std::string fault;
-    if (hFront != hWnd)
+    // Nothing in front: another program's window that was there went; only
+    // the active window tells then.
+    if (hFront != hWnd && hFront)
         fault += "in front: " + describe(hFront) + "; ";
     if (hActive != hWnd)
         fault += "active: " + describe(hActive);
