@@ -12,7 +12,7 @@ std::string TextOf(HWND hWnd)
     return buf;
 }
 
-// The box is activated before it is shown: a button counts by its own style.
+// The box is set up before it is shown: a button counts by its own style.
 bool Shown(HWND hBox, int id)
 {
     HWND h = ::GetDlgItem(hBox, id);
@@ -34,7 +34,7 @@ BoxCloser* BoxCloser::s_pThis = nullptr;
 BoxCloser::BoxCloser(std::function<void(const ShownBox&)> onShown) : m_onShown(std::move(onShown))
 {
     s_pThis = this;
-    m_hHook = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
+    m_hHook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, OnInitDone, nullptr, ::GetCurrentThreadId());
 }
 
 BoxCloser::~BoxCloser()
@@ -51,15 +51,12 @@ std::vector<ShownBox> BoxCloser::Take()
     return boxes;
 }
 
-LRESULT CALLBACK BoxCloser::OnCbt(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK BoxCloser::OnInitDone(int code, WPARAM wParam, LPARAM lParam)
 {
-    HWND hWnd = reinterpret_cast<HWND>(wParam);
-    // When a box ends, Wine activates the next window in line from this
-    // thread and asks this thread's hook first, even when that window is
-    // another program's box: only this thread's boxes are ours to close.
-    if (code == HCBT_ACTIVATE && s_pThis &&
-        ::GetWindowThreadProcessId(hWnd, nullptr) == ::GetCurrentThreadId() &&
-        IsMessageBox(hWnd) && s_pThis->m_handled.insert(hWnd).second) {
+    const CWPRETSTRUCT* pCall = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    HWND hWnd = pCall->hwnd;
+    if (code == HC_ACTION && pCall->message == WM_INITDIALOG && s_pThis && IsMessageBox(hWnd) &&
+        s_pThis->m_handled.insert(hWnd).second) {
         ShownBox box;
         box.hBox = hWnd;
         box.caption = TextOf(hWnd);
@@ -70,6 +67,7 @@ LRESULT CALLBACK BoxCloser::OnCbt(int code, WPARAM wParam, LPARAM lParam)
         s_pThis->m_boxes.push_back(box);
         if (s_pThis->m_onShown)
             s_pThis->m_onShown(box);
+        // Taken by the box's own loop once it shows.
         ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);

@@ -1,6 +1,9 @@
 // Closes every message box this thread shows with OK, from a hook on the
-// thread: a box announces itself when it is activated, so nobody has to
-// poll for it. Other threads' and programs' boxes are left alone.
+// thread's window procedures: a box is read once it has set itself up, so
+// nobody has to poll for it. Not on its activation: a box shown while
+// another program is in front may never be activated, and when a box ends,
+// Wine activates the next window in line from the box's thread, also another
+// program's box, and asks that thread's activation hook about it.
 #pragma once
 
 #include <windows.h>
@@ -50,7 +53,7 @@ public:
     std::vector<ShownBox> Take();
 
 private:
-    static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK OnInitDone(int code, WPARAM wParam, LPARAM lParam);
 
     static BoxCloser* s_pThis; // one closer at a time
     HHOOK m_hHook = nullptr;
