@@ -223,10 +223,12 @@ class Driver:
     def probe(self, *args):
         # The probe only reads and answers 0 or 2; any other exit code is Wine
         # failing to run it, seen now and then under load: ask again.
-        for _ in range(3):
+        for attempt in range(3):
             code, out = self.run(self.probe_exe, *args)
             if code in (0, 2):
                 break
+            print("the probe did not run (exit %d): Wine failed to start it; %s" %
+                  (code, "asking again" if attempt < 2 else "giving up"), file=sys.stderr)
         return code, out
 
     def reg_values(self, key):
