@@ -474,7 +474,10 @@ class CaseRun:
             self.click_control(IDCANCEL)
         else:
             xdotool("key", "Escape")
-        waiter.wait(DEADLINE + 30)
+        try:
+            waiter.wait(DEADLINE + 30)
+        except subprocess.TimeoutExpired:
+            raise Failure("the tool did not end within %d s of being closed" % (DEADLINE + 30))
         self.check(tool_end()[1:] == ["exit", "0"],
                    "the tool: %r, expected exit 0" % tool_end()[1:])
         try:
