@@ -39,7 +39,15 @@ class Isolation:
                 if folder.startswith(users) and os.path.basename(folder) == "Temp":
                     return names
                 return fnmatch.filter(names, "reg*.tmp") if folder == prefix else []
-            shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing)
+            try:
+                shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing)
+            except shutil.Error as e:
+                # The other tests' scratch folders come and go anywhere in
+                # the prefix while it is copied: one gone meanwhile is not
+                # missed; any other failure is.
+                lasting = [err for err in e.args[0] if os.path.lexists(err[0])]
+                if lasting:
+                    raise shutil.Error(lasting)
             os.environ["WINEPREFIX"] = self.prefix
             for key, name, kind, data in registry:
                 subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data),
