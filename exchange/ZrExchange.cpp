@@ -66,8 +66,7 @@ BOOL CZrExchange::Open(const char* pszExeName)
 BOOL CZrExchange::OpenMapping()
 {
     Release();
-    m_hMapping = ::OpenFileMappingA(FILE_MAP_WRITE, FALSE, m_strAreaName);
-    if (!m_hMapping)
+    if (!m_mapping.Open(FILE_MAP_WRITE, m_strAreaName))
         return FALSE;
     return MapView();
 }
@@ -76,9 +75,8 @@ BOOL CZrExchange::Create(const char* pszExeName)
 {
     Release();
     MakeAreaName(pszExeName);
-    m_hMapping = ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      kExchangeAreaSize, m_strAreaName);
-    if (!m_hMapping || !MapView())
+    if (!m_mapping.Create(INVALID_HANDLE_VALUE, kExchangeAreaSize, m_strAreaName, false) ||
+        !MapView())
         return FALSE;
     CSlotAccess access(*this);
     std::memset(m_pSlots, 0, kExchangeAreaSize);
@@ -90,7 +88,7 @@ BOOL CZrExchange::MapView()
     // Open maps the area already; a second view would leak the first.
     if (m_pSlots)
         return TRUE;
-    m_pSlots = static_cast<ExchangeSlot*>(::MapViewOfFile(m_hMapping, FILE_MAP_WRITE, 0, 0, 0));
+    m_pSlots = static_cast<ExchangeSlot*>(m_mapping.MapView(FILE_MAP_WRITE));
     if (!m_pSlots) {
         // A mapping without a view is of no use to anyone: stay closed.
         Release();
@@ -108,14 +106,10 @@ void CZrExchange::Close()
 
 void CZrExchange::Release()
 {
-    if (m_pSlots)
-        ::UnmapViewOfFile(m_pSlots);
-    if (m_hMapping)
-        ::CloseHandle(m_hMapping);
+    m_mapping.Close();
     m_pLock.reset();
     m_pMutex.reset();
     m_pSlots = nullptr;
-    m_hMapping = nullptr;
     m_nCursor = -1;
 }
 

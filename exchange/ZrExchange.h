@@ -4,6 +4,7 @@
 
 #include "ExchangeSlot.h"
 #include "framework/AfxString.h"
+#include "framework/FileMapping.h"
 #include "framework/SyncObjects.h"
 
 #include <windows.h>
@@ -41,7 +42,7 @@ public:
     int m_nCursor = -1;
     CString m_strSlotName;
     HWND m_hWndFilter = nullptr;
-    HANDLE m_hMapping = nullptr;
+    CFileMapping m_mapping;
     CString m_strAreaName;
 
 protected:

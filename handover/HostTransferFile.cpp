@@ -17,27 +17,16 @@ bool CHostTransferFile::Create(const char* pszBaseName)
 void* CHostTransferFile::Map(const char* pszBaseName)
 {
     CString name = CString(pszBaseName) + kORB600MappingSuffix;
-    // Not every system clears the error of an earlier call on success.
-    ::SetLastError(ERROR_SUCCESS);
-    m_hMapping = ::CreateFileMappingA(m_file.Handle(), nullptr, PAGE_READWRITE, 0, 0, name);
-    if (m_hMapping && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        // Someone else's object of that name: it does not show our file.
-        ::CloseHandle(m_hMapping);
-        m_hMapping = nullptr;
-    }
-    if (m_hMapping)
-        m_pView = ::MapViewOfFile(m_hMapping, FILE_MAP_WRITE, 0, 0, 0);
-    return m_pView;
+    // An object of that name that exists already is someone else's: it does
+    // not show our file.
+    if (!m_mapping.Create(m_file.Handle(), 0, name, true))
+        return nullptr;
+    return m_mapping.MapView(FILE_MAP_WRITE);
 }
 
 void CHostTransferFile::Close()
 {
-    if (m_pView)
-        ::UnmapViewOfFile(m_pView);
-    if (m_hMapping)
-        ::CloseHandle(m_hMapping);
-    m_pView = nullptr;
-    m_hMapping = nullptr;
+    m_mapping.Close();
     if (m_file.IsOpen()) {
         m_file.Close();
         DeleteTempFile(Path());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TempFiles.h"
+#include "framework/FileMapping.h"
 
 // Owns the host measurement file and its named mapping.
 class CHostTransferFile {
@@ -24,8 +25,7 @@ public:
 
 private:
     CHandOverFile m_file;
-    HANDLE m_hMapping = nullptr;
-    void* m_pView = nullptr;
+    CFileMapping m_mapping;
     CString m_strBaseName;
 };
 

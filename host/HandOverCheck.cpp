@@ -3,6 +3,7 @@
 #include "convert/HostFileReader.h"
 #include "convert/SignalFile.h"
 #include "framework/File.h"
+#include "framework/FileMapping.h"
 #include "handover/HandOverNames.h"
 
 #include <windows.h>
@@ -20,27 +21,16 @@ const char* const kBaseName = kORB600ClientName;
 class CMappedView {
 public:
     explicit CMappedView(const std::string& strName)
-        : m_hMapping(::OpenFileMappingA(FILE_MAP_READ, FALSE, strName.c_str()))
     {
-        if (m_hMapping)
-            m_pView = ::MapViewOfFile(m_hMapping, FILE_MAP_READ, 0, 0, 0);
+        if (m_mapping.Open(FILE_MAP_READ, strName.c_str()))
+            m_mapping.MapView(FILE_MAP_READ);
     }
-    ~CMappedView()
-    {
-        if (m_pView)
-            ::UnmapViewOfFile(m_pView);
-        if (m_hMapping)
-            ::CloseHandle(m_hMapping);
-    }
-    CMappedView(const CMappedView&) = delete;
-    CMappedView& operator=(const CMappedView&) = delete;
 
-    bool IsOpen() const { return m_hMapping != nullptr; }
-    const uint8_t* Get() const { return static_cast<const uint8_t*>(m_pView); }
+    bool IsOpen() const { return m_mapping.IsOpen(); }
+    const uint8_t* Get() const { return static_cast<const uint8_t*>(m_mapping.View()); }
 
 private:
-    HANDLE m_hMapping; // owned
-    const void* m_pView = nullptr;
+    CFileMapping m_mapping;
 };
 
 std::string TempFolder()

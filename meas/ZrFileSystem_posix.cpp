@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,13 +90,14 @@ public:
         size_t slash = pattern.rfind('/');
         std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
         std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-        DIR* dir = ::opendir(folder.c_str());
+        // Closed however the listing ends: the caller may throw between entries.
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
         if (!dir)
             return ZrListResult::CannotList;
         bool bAny = false;
         // readdir tells its failure from the end only through errno.
         errno = 0;
-        for (const dirent* e; (e = ::readdir(dir)) != nullptr; errno = 0) {
+        for (const dirent* e; (e = ::readdir(dir.get())) != nullptr; errno = 0) {
             if (!WildcardMatch(mask.c_str(), e->d_name))
                 continue;
             struct stat st;
@@ -109,7 +111,6 @@ public:
             fn(fd);
         }
         const bool bFailed = errno != 0;
-        ::closedir(dir);
         if (bAny)
             return ZrListResult::Listed;
         return bFailed ? ZrListResult::CannotList : ZrListResult::NoMatch;

@@ -1,6 +1,7 @@
 #include "ZrFileSystem.h"
 
 #include "framework/File.h"
+#include "framework/FindHandle.h"
 
 #include <windows.h>
 
@@ -23,8 +24,8 @@ public:
                       const std::function<void(const CZrFindData&)>& fn) override
     {
         WIN32_FIND_DATAA wfd;
-        HANDLE hFind = ::FindFirstFileA(strPattern, &wfd);
-        if (hFind == INVALID_HANDLE_VALUE)
+        CFindHandle find;
+        if (!find.First(strPattern, wfd))
             return ::GetLastError() == ERROR_FILE_NOT_FOUND ? ZrListResult::NoMatch
                                                             : ZrListResult::CannotList;
         do {
@@ -33,8 +34,7 @@ public:
             fd.nSize = (static_cast<uint64_t>(wfd.nFileSizeHigh) << 32) | wfd.nFileSizeLow;
             fd.bDirectory = (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             fn(fd);
-        } while (::FindNextFileA(hFind, &wfd));
-        ::FindClose(hFind);
+        } while (find.Next(wfd));
         return ZrListResult::Listed;
     }
 
@@ -49,11 +49,8 @@ public:
     bool FileExists(const CString& strPath) override
     {
         WIN32_FIND_DATAA wfd;
-        HANDLE hFind = ::FindFirstFileA(strPath, &wfd);
-        if (hFind == INVALID_HANDLE_VALUE)
-            return false;
-        ::FindClose(hFind);
-        return (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        CFindHandle find;
+        return find.First(strPath, wfd) && (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
 };
 

@@ -124,14 +124,35 @@ BOOL CORB600MainDlg::OnInitDialog()
 BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F5) {
-        OnRefresh();
+        if (!m_bImporting)
+            OnRefresh();
         return TRUE;
     }
     return CZrResizingDialog::PreTranslateMessage(pMsg);
 }
 
+bool CORB600MainDlg::ChangesTheList(UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_DROPFILES:
+        return true;
+    case WM_TIMER:
+        return wParam == kFirstScanTimer; // comes again after the run
+    case WM_COMMAND:
+        return LOWORD(wParam) == IDC_IMPORT || LOWORD(wParam) == IDC_FOLDER ||
+               LOWORD(wParam) == IDC_BROWSE;
+    }
+    return false;
+}
+
 LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_bImporting && ChangesTheList(message, wParam)) {
+        // A drop during the run is let go, not kept for afterwards.
+        if (message == WM_DROPFILES)
+            ::DragFinish(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -234,6 +255,18 @@ private:
     DWORD m_dwShown = 0;
 };
 
+// Set for the length of the run, however it ends.
+class CImportingFlag {
+public:
+    explicit CImportingFlag(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
+    ~CImportingFlag() { m_bFlag = false; }
+    CImportingFlag(const CImportingFlag&) = delete;
+    CImportingFlag& operator=(const CImportingFlag&) = delete;
+
+private:
+    bool& m_bFlag; // the dialog's
+};
+
 } // namespace
 
 void CORB600MainDlg::OnImportSelected()
@@ -276,6 +309,7 @@ void CORB600MainDlg::OnImportSelected()
     request.nHostInstance = m_nHostInstance;
 
     CDialogImportReporter reporter(m_progress);
+    CImportingFlag importing(m_bImporting);
     ImportMeasurements(request, records, reporter);
 }
 

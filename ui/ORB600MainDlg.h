@@ -55,8 +55,14 @@ protected:
     // The one combo entry (item data 1) that stands for a browsed or typed
     // folder outside the history.
     void UpdateCurrentFolderEntry();
+    // What, arriving while the import run lasts, would change the folder,
+    // the list or its records, or start a second run.
+    static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
+    // The run holds pointers into the list's records, and its message boxes
+    // dispatch what is posted to this dialog meanwhile.
+    bool m_bImporting = false;
     CComboBox m_comboFolder;
     IFolderPicker& m_picker; // not owned
     int m_nHostInstance;

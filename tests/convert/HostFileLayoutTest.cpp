@@ -65,6 +65,13 @@ private:
     size_t m_room;
 };
 
+// Appends land, positioned writes fail: the header the writer puts back at
+// the end, with its counts and its completeness, never does.
+class NoRewriteSink : public CMemorySink {
+public:
+    bool WriteAt(uint64_t, const void*, size_t) override { return false; }
+};
+
 std::vector<uint8_t> WriteFile(int channels, int rows, int valuesPerRow)
 {
     CMemorySink sink;
@@ -183,6 +190,19 @@ TEST(HostFileLayout, FailedWritesAreReported)
         EXPECT_TRUE(writer.Failed());
         EXPECT_LE(sink.m_arrBytes.size(), room);
     }
+}
+
+TEST(HostFileLayout, AFailedFinalHeaderFailsTheFinish)
+{
+    auto lists = MakeLists(1);
+    NoRewriteSink sink;
+    CHostFileWriter writer(sink);
+    ASSERT_TRUE(WriteHeaderBlocks(writer, *lists, 1));
+    std::vector<float> row(100, 1.0f);
+    for (int r = 0; r < 5; ++r)
+        ASSERT_TRUE(writer.AppendRow(row.data(), row.size()));
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_TRUE(writer.Failed());
 }
 
 // Only the header's twenty slots take a descriptor; any other channel-axis

@@ -129,6 +129,9 @@ TEST(SignalFile, SampleCountsAndMaxima)
         {"11 bytes: no sample", {}, 11, 0, {0, 0, 0}},
         {"all negative", {-1, -2, -3, -0.5f, -0.25f, -0.125f}, 0, 2, {0, 0, 0}},
         {"NaN is no maximum", {nan, 2, nan, 1, nan, -0.0f}, 0, 2, {1, 2, 0}},
+        {"NaN last keeps the maximum", {1, 2, 3, nan, nan, nan}, 0, 2, {1, 2, 3}},
+        // The header's bytes are +0.0 (signbit below), not -0.0.
+        {"all -0", {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f}, 0, 2, {0, 0, 0}},
         // Nine samples: two groups of four and one left over.
         {"NaN and -0 among many",
          {nan, -1,  1,   1, -0.0f, 2,  nan, -2,  3,  2, -0.0f, 4,   -0.0f, -3,

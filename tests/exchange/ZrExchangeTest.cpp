@@ -117,7 +117,7 @@ TEST(ZrExchange, CreateOpenAndClose)
     CZrExchange client;
     EXPECT_FALSE(client.Open(exe.Name())) << "no host yet";
     EXPECT_EQ(nullptr, client.m_pSlots);
-    EXPECT_EQ(nullptr, client.m_hMapping);
+    EXPECT_FALSE(client.m_mapping.IsOpen());
 
     CZrExchange host;
     ASSERT_TRUE(host.Create(exe.Name()));
@@ -153,7 +153,7 @@ TEST(ZrExchange, CreateOpenAndClose)
         p->Close();
         p->Close();
         EXPECT_EQ(nullptr, p->m_pSlots);
-        EXPECT_EQ(nullptr, p->m_hMapping);
+        EXPECT_FALSE(p->m_mapping.IsOpen());
         EXPECT_EQ(nullptr, p->m_pMutex);
         EXPECT_EQ(-1, p->m_nCursor);
         EXPECT_EQ(11, p->m_strAreaName.GetLength());

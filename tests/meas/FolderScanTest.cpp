@@ -11,11 +11,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -25,6 +27,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "framework/FindHandle.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -1246,6 +1250,55 @@ TEST(DiskFolder, ScanFindsTheRawFilesFindRawFileFinds)
     }
     EXPECT_EQ(states["plain.orb6"], ORB600RawState::Found);
     EXPECT_EQ(states["none.orb6"], ORB600RawState::Missing);
+}
+
+// Handles (Windows) or file descriptors (POSIX) this process holds open.
+static size_t OpenHandles()
+{
+#ifdef _WIN32
+    DWORD n = 0;
+    EXPECT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &n));
+    return n;
+#else
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// A caller that throws between two entries, as a scan out of memory does,
+// leaves the listed folder closed.
+TEST(DiskFolder, AListingLeftByAThrowLeavesNothingOpen)
+{
+    DiskTree tree;
+    tree.Dir("F");
+    for (const char* name : {"F\\a.orb6", "F\\b.orb6", "F\\c.orb6"})
+        tree.File(name, kMeas, 0);
+    const CString strPattern = tree.Path("F\\*.orb6");
+#ifdef _WIN32
+    {
+        const size_t nBefore = OpenHandles();
+        WIN32_FIND_DATAA wfd;
+        CFindHandle find;
+        ASSERT_TRUE(find.First(strPattern, wfd));
+        if (OpenHandles() == nBefore)
+            GTEST_SKIP() << "this system does not count an open search among the handles";
+    }
+#endif
+    for (int nThrowAt : {1, 2, 3}) {
+        const size_t nBefore = OpenHandles();
+        int nSeen = 0;
+        EXPECT_THROW(ZrPlatformFileSystem().List(strPattern,
+                                                 [&](const CZrFindData&) {
+                                                     if (++nSeen == nThrowAt)
+                                                         throw std::bad_alloc();
+                                                 }),
+                     std::bad_alloc);
+        EXPECT_EQ(nBefore, OpenHandles()) << "thrown at entry " << nThrowAt;
+    }
 }
 
 #ifdef _WIN32

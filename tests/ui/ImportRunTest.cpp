@@ -93,6 +93,44 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((f + "A.$$$").c_str()));
 }
 
+// The run's message boxes dispatch what is posted to the dialog: a drop, F5
+// and a second press of "Import selected..." arriving then change nothing,
+// and the run ends on the records it started with.
+TEST_F(DialogImport, NothingPostedDuringTheRunChangesItsRecords)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA"), other = SubFolder(temp, "OTHER");
+    for (const char* name : {"A.orb6", "B.orb6", "C.orb6"})
+        WriteSmallMeas(f, name, false);
+    WriteSmallMeas(other, "X.orb6", false);
+    SetRegText(kSection, "LastFolder", f.c_str());
+    StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
+    ASSERT_TRUE(host.Running());
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        TickAll(hList);
+        bool bPosted = false;
+        BoxCloser closer([&](const ShownBox&) {
+            if (bPosted)
+                return;
+            bPosted = true;
+            ::PostMessageA(hDlg, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({other})), 0);
+            ::PostMessageA(hList, WM_KEYDOWN, VK_F5, 0x003F0001);
+            ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMPORT, BN_CLICKED), 0);
+        });
+        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        EXPECT_EQ(3u, closer.Take().size()); // one per measurement, of one run
+        PumpQueuedMessages();
+        EXPECT_EQ((Strings{"C.orb6", "B.orb6", "A.orb6"}), ColumnTexts(hList, 0));
+        EXPECT_EQ(f, WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
+    });
+    EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "26 ok", "2", "99", "4"}),
+              host.Commands());
+    EXPECT_TRUE(HandOverLeftovers().empty());
+}
+
 TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
 {
     ScratchFolder temp;

@@ -262,9 +262,8 @@ RECT ChildRect(HWND hDlg, int id)
     return rc;
 }
 
-// Drops the paths on the dialog as the shell hands them over: a DROPFILES
-// block with a list of names that ends in an empty one.
-void DropOn(HWND hDlg, const std::vector<std::string>& paths)
+// A DROPFILES block with a list of names that ends in an empty one.
+HDROP DropBlock(const std::vector<std::string>& paths)
 {
     std::string list;
     for (const std::string& path : paths)
@@ -276,8 +275,13 @@ void DropOn(HWND hDlg, const std::vector<std::string>& paths)
     pDrop->fWide = FALSE;
     std::memcpy(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES), list.data(), list.size());
     ::GlobalUnlock(hDrop);
-    // The receiver frees it.
-    ::SendMessageA(hDlg, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+    return static_cast<HDROP>(hDrop);
+}
+
+void DropOn(HWND hDlg, const std::vector<std::string>& paths)
+{
+    // The receiver frees the block.
+    ::SendMessageA(hDlg, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock(paths)), 0);
 }
 
 void PressF5(HWND hFocus)

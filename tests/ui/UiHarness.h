@@ -64,6 +64,8 @@ void PumpQueuedMessages();
 
 // Drops the paths on the dialog as the shell hands them over.
 void DropOn(HWND hDlg, const std::vector<std::string>& paths);
+// The shell's block of dropped paths, freed by whoever receives it.
+HDROP DropBlock(const std::vector<std::string>& paths);
 // F5 pressed where the focus is, handled before this returns.
 void PressF5(HWND hFocus);
 
