@@ -1,29 +1,21 @@
 #include "ThinThread.h"
 
 CThinThread::CThinThread()
+    : m_workEvent(::CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      m_doneEvent(::CreateEventA(nullptr, TRUE, TRUE, nullptr))
 {
-    m_hDoneEvent = ::CreateEventA(nullptr, TRUE, TRUE, nullptr);
-    m_hWorkEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-}
-
-CThinThread::~CThinThread()
-{
-    if (m_hWorkEvent)
-        ::CloseHandle(m_hWorkEvent);
-    if (m_hDoneEvent)
-        ::CloseHandle(m_hDoneEvent);
 }
 
 BOOL CThinThread::Start(DWORD dwTimeout)
 {
-    if (m_hThread || !m_hWorkEvent || !m_hDoneEvent)
+    if (m_thread || !m_workEvent || !m_doneEvent)
         return FALSE;
     m_lStop.exchange(0);
     m_dwTimeout = dwTimeout;
-    ::ResetEvent(m_hDoneEvent);
-    m_hThread = ::CreateThread(nullptr, 0, &CThinThread::ThreadEntry, this, 0, nullptr);
-    if (!m_hThread) {
-        ::SetEvent(m_hDoneEvent);
+    ::ResetEvent(m_doneEvent.Get());
+    m_thread.Attach(::CreateThread(nullptr, 0, &CThinThread::ThreadEntry, this, 0, nullptr));
+    if (!m_thread) {
+        ::SetEvent(m_doneEvent.Get());
         return FALSE;
     }
     return TRUE;
@@ -31,17 +23,16 @@ BOOL CThinThread::Start(DWORD dwTimeout)
 
 void CThinThread::Stop()
 {
-    if (!m_hThread)
+    if (!m_thread)
         return;
-    ::SetThreadPriority(m_hThread, THREAD_PRIORITY_NORMAL);
+    ::SetThreadPriority(m_thread.Get(), THREAD_PRIORITY_NORMAL);
     m_lStop.exchange(1);
-    ::SetEvent(m_hWorkEvent);
-    ::WaitForSingleObject(m_hDoneEvent, INFINITE);
+    ::SetEvent(m_workEvent.Get());
+    ::WaitForSingleObject(m_doneEvent.Get(), INFINITE);
     // The done event comes just before the thread's end; the object must
     // outlive every instruction the thread runs.
-    ::WaitForSingleObject(m_hThread, INFINITE);
-    ::CloseHandle(m_hThread);
-    m_hThread = nullptr;
+    ::WaitForSingleObject(m_thread.Get(), INFINITE);
+    m_thread.Close();
 }
 
 DWORD WINAPI CThinThread::ThreadEntry(LPVOID pParam)
@@ -55,11 +46,11 @@ void CThinThread::Run()
     OnThreadStart();
     while (m_lStop.load() == 0) {
         // A wake-up and a time-out are treated alike.
-        ::WaitForSingleObject(m_hWorkEvent, m_dwTimeout);
+        ::WaitForSingleObject(m_workEvent.Get(), m_dwTimeout);
         if (m_lStop.load() != 0)
             break;
         OnThreadWork();
     }
     OnThreadExit();
-    ::SetEvent(m_hDoneEvent);
+    ::SetEvent(m_doneEvent.Get());
 }

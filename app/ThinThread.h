@@ -2,6 +2,7 @@
 // it is woken.
 #pragma once
 
+#include "framework/Handle.h"
 #include "framework/Object.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@
 class CThinThread : public CObject {
 public:
     CThinThread();
-    ~CThinThread() override; // the thread must have been stopped
+    ~CThinThread() override = default; // the thread must have been stopped
 
     // Creates the worker; FALSE when the system cannot. Only when not running.
     BOOL Start(DWORD dwTimeout = INFINITE);
@@ -19,20 +20,20 @@ public:
     // happens when it was never started.
     void Stop();
 
-    BOOL IsRunning() const { return m_hThread != nullptr; }
+    BOOL IsRunning() const { return static_cast<bool>(m_thread); }
     // Wakes the worker for one pass of OnThreadWork.
-    void Wake() { ::SetEvent(m_hWorkEvent); }
+    void Wake() { ::SetEvent(m_workEvent.Get()); }
 
 protected:
     virtual void OnThreadStart() {}
     virtual void OnThreadWork() = 0;
     virtual void OnThreadExit() {}
 
-    HANDLE m_hWorkEvent; // owned; auto-reset
-    HANDLE m_hDoneEvent; // owned; manual-reset, set when the worker leaves its loop
+    CHandle m_workEvent; // auto-reset
+    CHandle m_doneEvent; // manual-reset, set when the worker leaves its loop
     DWORD m_dwTimeout = INFINITE;
     std::atomic<LONG> m_lStop{0};
-    HANDLE m_hThread = nullptr; // owned
+    CHandle m_thread;
 
 private:
     static DWORD WINAPI ThreadEntry(LPVOID pParam);
