@@ -232,8 +232,19 @@ class Driver:
         return code, out
 
     def reg_values(self, key):
+        # The key exists (reset_settings makes it): a query that fails is
+        # Wine failing to start reg, as with the probe; an empty answer taken
+        # for missing settings would be a wrong verdict.
+        for attempt in range(3):
+            code, out = self.run("reg", "query", key)
+            if code == 0:
+                break
+            print("reg query did not run (exit %d): Wine failed to start it; %s" %
+                  (code, "asking again" if attempt < 2 else "giving up"), file=sys.stderr)
+        else:
+            raise Failure("the settings could not be read (reg query exit %d)" % code)
         values = {}
-        for line in self.run("reg", "query", key)[1].splitlines():
+        for line in out.splitlines():
             m = re.match(r"\s+(\S+)\s+(REG_\w+)\s*(.*)$", line.rstrip("\r"))
             if m:
                 dword = m.group(2) == "REG_DWORD"
