@@ -85,11 +85,12 @@ build_win32() {
     cmake --build "$BUILD/win32" -j "$(nproc)" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
 }
 
+# Each build a stage of its own.
 build_all() {
     local b
-    for b in native native32 native_tsan win64 win32; do
-        say "building ${b/_/-}"
-        "build_$b"
+    for b in native native32 native-tsan win64 win32; do
+        say "building $b"
+        stage "build-$b" "build_${b/-/_}"
     done
 }
 

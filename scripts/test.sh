@@ -58,10 +58,7 @@ if [ "${1:-}" = --quick ]; then
 fi
 
 stage install install_packages "${TEST_PACKAGES[@]}"
-for b in native native32 native-tsan win64 win32; do
-    say "building $b"
-    stage "build-$b" "build_${b/-/_}"
-done
+build_all
 ensure_display private
 stage prefix prepare_prefix
 # One Wine server for the whole run: test programs are short, and a server
