@@ -17,10 +17,16 @@ export WINEDLLOVERRIDES=${given_overrides:-$WINEDLLOVERRIDES}
 # A caller that sends the output to files itself and reads it as it comes
 # sets ORB_WINE_DIRECT=1.
 [ "${ORB_WINE_DIRECT:-}" = 1 ] && exec "$WINE" "$@"
+# A program that does not end is stopped before CTest's limit (600 s) would
+# stop this script too, so that what it printed is shown.
+limit=${ORB_WINE_LIMIT:-570}
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-"$WINE" "$@" >"$out" 2>"$err"
+timeout --kill-after=10 "$limit" "$WINE" "$@" >"$out" 2>"$err"
 status=$?
 cat "$out"
 cat "$err" >&2
+if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+    echo "wine-run.sh: $1 did not end within $limit s and was stopped" >&2
+fi
 exit $status

@@ -117,13 +117,54 @@ void UiTest::ExitTool()
 
 namespace {
 
+const UINT_PTR kFirstScanTimer = 1; // the dialog's
+
 CORB600MainDlg* s_pDlg = nullptr;
 const std::function<void(HWND)>* s_pBody = nullptr;
 bool s_bBodyRan = false;
 
+// Longer than any body takes on a loaded machine, well inside CTest's limit.
+constexpr UINT kDialogLimitMs = 240 * 1000;
+
+// Says what this thread shows, for a dialog that never showed or never ended.
+BOOL CALLBACK DescribeWindow(HWND hWnd, LPARAM lParam)
+{
+    char cls[64] = "", text[256] = "";
+    ::GetClassNameA(hWnd, cls, sizeof(cls));
+    ::GetWindowTextA(hWnd, text, sizeof(text));
+    *reinterpret_cast<std::string*>(lParam) += std::string(" [") + cls + " \"" + text + "\"" +
+                                               (::IsWindowVisible(hWnd) ? " visible]" : " hidden]");
+    return TRUE;
+}
+
+BOOL CALLBACK CancelWindow(HWND hWnd, LPARAM)
+{
+    ::PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+// Ends a dialog that did not show or did not end in time, and its boxes,
+// rather than leaving the test to CTest's limit.
+void CALLBACK Overdue(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    ::KillTimer(nullptr, nID);
+    std::string windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), DescribeWindow, reinterpret_cast<LPARAM>(&windows));
+    ADD_FAILURE() << "the dialog " << (s_bBodyRan ? "did not end" : "did not show") << " within "
+                  << kDialogLimitMs / 1000 << " s; this thread's windows:" << windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CancelWindow, 0);
+    if (s_pDlg && s_pDlg->GetSafeHwnd())
+        ::EndDialog(s_pDlg->GetSafeHwnd(), IDABORT);
+}
+
 void CALLBACK RunBody(HWND, UINT, UINT_PTR nID, DWORD)
 {
     HWND hDlg = s_pDlg->GetSafeHwnd();
+    // The body starts the first scan (FirstScan), with its boxes counted: the
+    // dialog's own timer, which fires first when the dialog is slow to show,
+    // would show them to nobody, and the dialog would wait on them for good.
+    if (hDlg)
+        ::KillTimer(hDlg, kFirstScanTimer);
     // The dialog shows itself once its queue is first empty.
     if (!hDlg || !::IsWindowVisible(hDlg))
         return;
@@ -144,7 +185,9 @@ INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& bod
     CWinApp* pApp = AfxGetApp();
     pApp->m_pMainWnd = &dlg;
     ::SetTimer(nullptr, 0, 1, &RunBody);
+    UINT_PTR overdue = ::SetTimer(nullptr, 0, kDialogLimitMs, &Overdue);
     INT_PTR result = dlg.DoModal();
+    ::KillTimer(nullptr, overdue);
     pApp->m_pMainWnd = nullptr;
     s_pDlg = nullptr;
     s_pBody = nullptr;
@@ -154,7 +197,7 @@ INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& bod
 
 void FirstScan(HWND hDlg)
 {
-    ::SendMessageA(hDlg, WM_TIMER, 1, 0);
+    ::SendMessageA(hDlg, WM_TIMER, kFirstScanTimer, 0);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
