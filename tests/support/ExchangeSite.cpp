@@ -70,8 +70,19 @@ ClientRun ExchangeSite::RunClient(const std::string& options)
     std::snprintf(name, sizeof(name), "client%d.txt", ++m_nRuns);
     std::string outFile = Folder() + name;
     ToolProcess client;
-    if (!StartClient(client, options, outFile))
+    // Wine now and then fails to start a program on a loaded machine; that
+    // is asked again, and said.
+    bool started = false;
+    for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
+        started = StartClient(client, options, outFile);
+        if (!started)
+            std::fprintf(stderr, "exchange_client did not start (error %lu): %s\n",
+                         ::GetLastError(), attempt < 3 ? "asking again" : "giving up");
+    }
+    if (!started) {
+        ADD_FAILURE() << "exchange_client could not be started";
         return run;
+    }
     run.ended = client.WaitForExit(kTimeout);
     for (const std::string& line : ReadLines(outFile)) {
         if (line.compare(0, 4, "box\t") == 0) {

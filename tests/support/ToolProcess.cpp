@@ -163,10 +163,13 @@ bool ToolProcess::Start(const std::string& program, const std::string& commandLi
     BOOL started =
         ::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, outputFile != nullptr, 0,
                          nullptr, currentDirectory, &si, &m_pi);
+    DWORD error = ::GetLastError();
     if (hOut != INVALID_HANDLE_VALUE)
         ::CloseHandle(hOut);
-    if (!started)
+    if (!started) {
+        ::SetLastError(error); // the caller's to report
         return false;
+    }
     ::CloseHandle(m_pi.hThread);
     m_pi.hThread = nullptr;
     return true;
