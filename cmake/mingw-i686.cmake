@@ -1,5 +1,7 @@
 # Windows 32-bit build with MinGW-w64 (posix threads): the host's platform.
-# It is compiled and linked only; these machines cannot run 32-bit programs.
+# Its programs run in the emulated i386 machine (scripts/i386-guest.sh), where
+# wine-run.sh starts them under 32-bit Wine; these machines cannot run
+# 32-bit programs themselves.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(ORB_TRIPLE i686-w64-mingw32)
@@ -12,3 +14,4 @@ set(CMAKE_FIND_ROOT_PATH /usr/${ORB_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -8,13 +8,17 @@ BUILD=$ROOT/build
 export WINEPREFIX=$BUILD/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE=/usr/lib/wine/wine64
+# The Wine of the machine's own word size: the i386 guest runs the i686
+# build under 32-bit Wine.
+if [ "$HOSTTYPE" = x86_64 ]; then WINE=/usr/lib/wine/wine64; else WINE=/usr/lib/wine/wine; fi
 WINESERVER=/usr/lib/wine/wineserver
 
 # What the demo needs: the x86_64 build (its configuration takes googletest's
 # sources, as the tests build it too), Wine, a virtual display, screenshots.
 DEMO_PACKAGES=(cmake ninja-build googletest rapidjson-dev g++-mingw-w64-x86-64-posix
                wine64 xvfb xauth xdotool imagemagick python3 fonts-wine)
+# What makes and boots the emulated i386 machine (scripts/i386-guest.sh).
+GUEST_BUILD_PACKAGES=(mmdebstrap arch-test qemu-user-static qemu-system-x86 cpio e2fsprogs)
 # What every build and test needs besides.
 TEST_PACKAGES=("${DEMO_PACKAGES[@]}" g++ clang libclang-rt-14-dev libbenchmark-dev
                g++-multilib qemu-user-static g++-mingw-w64-i686-posix locales clang-format)
@@ -79,10 +83,12 @@ build_win64() {
     cmake --build "$BUILD/win64" -j "$(nproc)" ${1:+--target "$@"}
 }
 
+# Its tests run in the i386 guest: one CTest test per program, and the
+# guest's Python.
 build_win32() {
-    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
-    # The i686 build cannot run here: only what ships is built.
-    cmake --build "$BUILD/win32" -j "$(nproc)" --target QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect
+    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+        -DORB_TEST_WHOLE_PROGRAMS=ON -DPython3_EXECUTABLE=/usr/bin/python3
+    cmake --build "$BUILD/win32" -j "$(nproc)"
 }
 
 # Each build a stage of its own.

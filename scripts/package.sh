@@ -3,17 +3,23 @@
 # both architectures and leaves one zip per architecture in dist/, with a
 # short installation note. The programs are stripped and import only system
 # libraries.
-#   bash scripts/package.sh
+#   bash scripts/package.sh [ARCH...]   (x86_64, i686; both by default)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "${TEST_PACKAGES[@]}"
 version=$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)
 dist=$ROOT/dist
-rm -rf "$dist"
 mkdir -p "$dist"
+archs=("$@")
+[ $# -gt 0 ] || archs=(x86_64 i686)
+zips=()
 
-for arch in x86_64 i686; do
+for arch in "${archs[@]}"; do
+    case $arch in
+        x86_64|i686) ;;
+        *) echo "no such architecture: $arch (x86_64, i686)" >&2; exit 2 ;;
+    esac
     triple=$arch-w64-mingw32
     build=$BUILD/release-$arch
     say "building the release for $arch"
@@ -47,9 +53,11 @@ in German.
 NOTE
     sed -i 's/$/\r/' "$stage/INSTALL.txt"
     zip=$dist/QAXORB600-$arch.zip
+    rm -f "$zip"
+    zips+=("$zip")
     (cd "$stage" && python3 -m zipfile -c "$zip" QAXORB600.exe QAXORB600_GER.DLL INSTALL.txt)
     say "$zip"
 done
 # A 32-bit program without the flag is held to 2 GB of address space.
 say "checking the programs' large-address-aware flag"
-python3 "$ROOT/scripts/check_large_address.py" "$dist"/QAXORB600-*.zip
+python3 "$ROOT/scripts/check_large_address.py" "${zips[@]}"

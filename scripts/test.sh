@@ -2,8 +2,13 @@
 # Sets up, then runs every test: the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, its 32-bit twin under qemu-i386-static with
 # UndefinedBehaviorSanitizer, the folder scan's tests under ThreadSanitizer,
-# the Windows x86_64 build under wine64. The i686 build is compiled and
-# linked; it cannot run here. Ends with the seconds each stage took.
+# the Windows x86_64 build under wine64. The Windows i686 build is compiled
+# and linked, its tests included. Ends with the seconds each stage took.
+#
+# bash scripts/test.sh --i686: besides, the i686 build's tests of the Windows
+# half under 32-bit Wine in an emulated i386 machine (scripts/i386-guest.sh,
+# built once and cached; scripts/i686-tests.sh names what runs there).
+# --i686-all: every i686 test program and end-to-end case there.
 #
 # bash scripts/test.sh --quick [FOLDER...]: the quick loop while changing the
 # code. Rebuilds the native and x86_64 builds and runs their tests of the
@@ -51,14 +56,46 @@ quick() {
 
 run_ctest() { (cd "$BUILD/$1" && shift && ctest --output-on-failure --no-tests=ignore "$@"); }
 
+# The i686 build in the i386 guest, in one boot. Prepared here: the release
+# zip's programs with the stand-in host beside them, meter folders, and the
+# x86_64 inspector's listings of them to compare with.
+test_i686() {
+    local out=$BUILD/i686 kind folder
+    rm -rf "$out"
+    mkdir -p "$out/release"
+    cp "$BUILD"/win32/bin/{qax4sim.exe,e2e_probe.exe,QAXR.DLL} "$out/release/"
+    python3 -m zipfile -e "$ROOT/dist/QAXORB600-i686.zip" "$out/release/"
+    python3 "$ROOT/scripts/make_meter_folder.py" edge "$out/edge" --sparse > "$out/edge.folder"
+    python3 "$ROOT/scripts/make_meter_folder.py" realistic "$out/realistic" --count 12 --rows 20 \
+        > "$out/realistic.folder"
+    for kind in edge realistic; do
+        folder=$(cat "$out/$kind.folder")
+        TZ=UTC "$WINE" "$BUILD/win64/bin/orb6inspect.exe" list "$(winpath "$folder")" \
+            > "$out/list-$kind-win64.txt" 2>&1
+    done
+    echo "exec bash $ROOT/scripts/i686-tests.sh ${I686#programs}" > "$out/job.sh"
+    bash "$ROOT/scripts/i386-guest.sh" run "$ROOT" "$out/job.sh" 2400
+}
+
 if [ "${1:-}" = --quick ]; then
     shift
     quick "$@"
     exit
 fi
+I686=""
+case ${1:-} in
+    --i686) I686=programs ;;
+    --i686-all) I686=--all ;;
+esac
 
 stage install install_packages "${TEST_PACKAGES[@]}"
 build_all
+if [ -n "$I686" ]; then
+    say "the i386 guest"
+    stage guest-i386 bash "$ROOT/scripts/i386-guest.sh" image >/dev/null
+    say "the i686 release"
+    stage package-i686 bash "$ROOT/scripts/package.sh" i686
+fi
 ensure_display private
 stage prefix prepare_prefix
 # One Wine server for the whole run: test programs are short, and a server
@@ -86,5 +123,9 @@ say "Windows x86_64 tests under wine64 (display $DISPLAY)"
 # message boxes. Four times as many as there are cores keep the cores busy
 # (twice as many left them a third busy).
 stage test-win64 run_ctest win64 -j "$((4 * $(nproc)))" || status=1
+if [ -n "$I686" ]; then
+    say "Windows i686 tests under 32-bit Wine in the i386 guest"
+    stage test-i686 test_i686 || status=1
+fi
 print_stages
 exit $status

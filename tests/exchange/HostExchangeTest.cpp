@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -242,7 +243,10 @@ TEST(HostExchange, TwoClientsAttachAtTheSameTime)
     ASSERT_NE(nullptr, hGo);
     HANDLE hReady = ::CreateSemaphoreA(nullptr, 0, 2, readyName);
     ASSERT_NE(nullptr, hReady);
-    const int kRounds = 1000;
+    // Fewer where every message crosses an emulated CPU (the i386 guest's
+    // ORB_TEST_ROUNDS): the rounds still overlap.
+    const char* rounds = std::getenv("ORB_TEST_ROUNDS");
+    const int kRounds = rounds ? std::atoi(rounds) : 1000;
     const std::string common = std::string("-cmds 26,22 -rounds ") + std::to_string(kRounds) +
                                " -ready " + readyName + " -go " + goName;
     ToolProcess a, b;

@@ -3,10 +3,12 @@ own, for tests that must not share either with the tests running beside
 them."""
 import fnmatch
 import os
+import platform
 import shutil
 import subprocess
 
-WINE = "/usr/lib/wine/wine64"
+# The Wine of the machine's own word size, as scripts/lib.sh chooses it.
+WINE = "/usr/lib/wine/wine64" if platform.machine() == "x86_64" else "/usr/lib/wine/wine"
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
