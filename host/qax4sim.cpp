@@ -29,6 +29,7 @@
 #include "HandOverCheck.h"
 #include "HostArea.h"
 #include "exchange/ZrExchangeClient.h"
+#include "framework/Handle.h"
 #include "framework/WinApp.h"
 
 #include <cstdio>
@@ -237,7 +238,8 @@ void SetStatus(HWND hWnd, const std::string& strText)
 }
 
 // Starts the tool with the bare host command line: no program name in front.
-HANDLE StartTool(HWND hWnd, const COptions& options, std::string& strCommandLine)
+// The tool's process handle is kept in hTool.
+bool StartTool(HWND hWnd, const COptions& options, std::string& strCommandLine, CHandle& hTool)
 {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "-h%08X -l%d -k%d -i%d",
@@ -250,9 +252,10 @@ HANDLE StartTool(HWND hWnd, const COptions& options, std::string& strCommandLine
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     if (!::CreateProcessA(app.c_str(), buf, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return nullptr;
-    ::CloseHandle(pi.hThread);
-    return pi.hProcess;
+        return false;
+    CHandle thread(pi.hThread);
+    hTool.Attach(pi.hProcess);
+    return true;
 }
 
 HWND CreateMainWindow(HINSTANCE hInstance)
@@ -271,37 +274,34 @@ HWND CreateMainWindow(HINSTANCE hInstance)
 }
 
 // Starts the tool unless told otherwise; the status line says how it went.
-HANDLE StartToolAndTell(HWND hWnd, bool bAreaReady, const COptions& opt)
+void StartToolAndTell(HWND hWnd, bool bAreaReady, const COptions& opt, CHandle& hTool)
 {
     std::string commandLine;
-    HANDLE hTool = nullptr;
     if (!bAreaReady) {
         SetStatus(hWnd, "The exchange area could not be created.");
     } else if (!opt.bStartTool) {
         SetStatus(hWnd, "Waiting for clients of exchange area " +
                             std::string(g_area.m_strAreaName.GetString()) + ".");
-    } else if (!(hTool = StartTool(hWnd, opt, commandLine))) {
+    } else if (!StartTool(hWnd, opt, commandLine, hTool)) {
         SetStatus(hWnd, "The import tool QAXORB600.exe could not be started from " +
                             AfxGetModuleFolder().str());
     } else {
         SetStatus(hWnd, "Import tool running, started with: " + commandLine);
     }
-    return hTool;
 }
 
 // The tool's modal dialog disables the window and sends it messages: they
 // are dispatched while the tool runs. The exit code is the tool's when the
 // host ends with it.
-int RunUntilQuit(HWND hWnd, HANDLE hTool, const COptions& opt)
+int RunUntilQuit(HWND hWnd, CHandle& hTool, const COptions& opt)
 {
     DWORD toolExit = 0;
     for (;;) {
-        DWORD n = hTool ? 1 : 0;
-        DWORD r = ::MsgWaitForMultipleObjects(n, &hTool, FALSE, INFINITE, QS_ALLINPUT);
+        const HANDLE handles[] = {hTool.Get()};
+        DWORD r = ::MsgWaitForMultipleObjects(hTool ? 1 : 0, handles, FALSE, INFINITE, QS_ALLINPUT);
         if (hTool && r == WAIT_OBJECT_0) {
-            ::GetExitCodeProcess(hTool, &toolExit);
-            ::CloseHandle(hTool);
-            hTool = nullptr;
+            ::GetExitCodeProcess(hTool.Get(), &toolExit);
+            hTool.Close();
             char text[96];
             std::snprintf(text, sizeof(text), "Import tool ended with exit code %lu.",
                           static_cast<unsigned long>(toolExit));
@@ -312,11 +312,8 @@ int RunUntilQuit(HWND hWnd, HANDLE hTool, const COptions& opt)
         }
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                if (hTool)
-                    ::CloseHandle(hTool);
+            if (msg.message == WM_QUIT)
                 return opt.bExitWithTool ? static_cast<int>(toolExit) : 0;
-            }
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
@@ -339,6 +336,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     const bool bAreaReady = OfferSlots(hInstance, hWnd);
     ::ShowWindow(hWnd, nCmdShow);
     ::UpdateWindow(hWnd);
-    HANDLE hTool = StartToolAndTell(hWnd, bAreaReady, g_options);
+    CHandle hTool;
+    StartToolAndTell(hWnd, bAreaReady, g_options, hTool);
     return RunUntilQuit(hWnd, hTool, g_options);
 }

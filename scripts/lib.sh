@@ -83,12 +83,14 @@ build_win64() {
     cmake --build "$BUILD/win64" -j "$(nproc)" ${1:+--target "$@"}
 }
 
-# Its tests run in the i386 guest: one CTest test per program, and the
-# guest's Python.
+# What ships, the stand-in host and the inspector; the test programs only
+# where they run, in the i386 guest (WIN32_TARGETS=() builds everything):
+# one CTest test per program, and the guest's Python.
+WIN32_TARGETS=(QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect)
 build_win32() {
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
         -DORB_TEST_WHOLE_PROGRAMS=ON -DPython3_EXECUTABLE=/usr/bin/python3
-    cmake --build "$BUILD/win32" -j "$(nproc)"
+    cmake --build "$BUILD/win32" -j "$(nproc)" ${WIN32_TARGETS[0]:+--target "${WIN32_TARGETS[@]}"}
 }
 
 # Each build a stage of its own.

@@ -2,8 +2,9 @@
 # Sets up, then runs every test: the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, its 32-bit twin under qemu-i386-static with
 # UndefinedBehaviorSanitizer, the folder scan's tests under ThreadSanitizer,
-# the Windows x86_64 build under wine64. The Windows i686 build is compiled
-# and linked, its tests included. Ends with the seconds each stage took.
+# the Windows x86_64 build under wine64. Of the Windows i686 build, what
+# ships, the stand-in host and the inspector are built. Ends with the seconds
+# each stage took.
 #
 # bash scripts/test.sh --i686: besides, the i686 build's tests of the Windows
 # half under 32-bit Wine in an emulated i386 machine (scripts/i386-guest.sh,
@@ -73,7 +74,7 @@ test_i686() {
         TZ=UTC "$WINE" "$BUILD/win64/bin/orb6inspect.exe" list "$(winpath "$folder")" \
             > "$out/list-$kind-win64.txt" 2>&1
     done
-    echo "exec bash $ROOT/scripts/i686-tests.sh ${I686#programs}" > "$out/job.sh"
+    echo "exec bash $ROOT/scripts/i686-tests.sh $I686_ARGS" > "$out/job.sh"
     bash "$ROOT/scripts/i386-guest.sh" run "$ROOT" "$out/job.sh" 2400
 }
 
@@ -82,11 +83,14 @@ if [ "${1:-}" = --quick ]; then
     quick "$@"
     exit
 fi
+# What the i686 stage runs in the guest (scripts/i686-tests.sh's arguments).
 I686=""
+I686_ARGS=""
 case ${1:-} in
-    --i686) I686=programs ;;
-    --i686-all) I686=--all ;;
+    --i686) I686=yes ;;
+    --i686-all) I686=yes I686_ARGS=--all ;;
 esac
+[ -z "$I686" ] || WIN32_TARGETS=()
 
 stage install install_packages "${TEST_PACKAGES[@]}"
 build_all

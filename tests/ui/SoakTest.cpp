@@ -6,8 +6,6 @@
 #include "ImportHarness.h"
 #include "resource.h"
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -22,6 +20,7 @@ struct Figures {
     DWORD userObjects = 0; // the same
     int windows = 0;       // this thread's, children included
     SIZE_T privateBytes = 0;
+    SIZE_T heapBytes = 0;
     int tempFiles = 0; // files, not folders, in the temporary folder
 };
 
@@ -66,13 +65,37 @@ DWORD HandleCount()
     return n;
 }
 
-// The process's private bytes: the commit charge, which Windows reports as
-// both PagefileUsage and PrivateUsage; Wine fills in only the first.
+// The process's private bytes as Windows counts them: the committed pages of
+// its own regions. (Wine's PagefileUsage is the resident memory of the whole
+// Unix process, Wine's own side included: it grew by up to 4.3 MB over the
+// long round while these regions and the heaps stayed as they were.)
 SIZE_T PrivateBytes()
 {
-    PROCESS_MEMORY_COUNTERS pmc = {};
-    pmc.cb = sizeof(pmc);
-    return ::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc)) ? pmc.PagefileUsage : 0;
+    SIZE_T bytes = 0;
+    MEMORY_BASIC_INFORMATION mbi;
+    for (const char* p = nullptr; ::VirtualQuery(p, &mbi, sizeof(mbi));
+         p = static_cast<const char*>(mbi.BaseAddress) + mbi.RegionSize)
+        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+            bytes += mbi.RegionSize;
+    return bytes;
+}
+
+// Bytes handed out and not yet given back, over every heap of the process:
+// what the code holds, whatever the heaps keep committed around it.
+SIZE_T HeapBytes()
+{
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(::GetProcessHeaps(256, heaps), 256);
+    SIZE_T bytes = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        ::HeapLock(heaps[i]);
+        PROCESS_HEAP_ENTRY entry = {};
+        while (::HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                bytes += entry.cbData;
+        ::HeapUnlock(heaps[i]);
+    }
+    return bytes;
 }
 
 Figures ReadFigures(const std::string& tempFolder)
@@ -84,6 +107,7 @@ Figures ReadFigures(const std::string& tempFolder)
     f.userObjects = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&f.windows));
     f.privateBytes = PrivateBytes();
+    f.heapBytes = HeapBytes();
     f.tempFiles = CountFiles(tempFolder);
     return f;
 }
@@ -91,10 +115,11 @@ Figures ReadFigures(const std::string& tempFolder)
 void Print(const char* when, const Figures& f)
 {
     std::printf("%-28s handles %4lu  GDI %4lu  USER %4lu  windows %3d  private %9.0f kB  "
-                "temporary files %d\n",
+                "heap %9.0f kB  temporary files %d\n",
                 when, static_cast<unsigned long>(f.handles),
                 static_cast<unsigned long>(f.gdiObjects), static_cast<unsigned long>(f.userObjects),
-                f.windows, static_cast<double>(f.privateBytes) / 1024, f.tempFiles);
+                f.windows, static_cast<double>(f.privateBytes) / 1024,
+                static_cast<double>(f.heapBytes) / 1024, f.tempFiles);
     std::fflush(stdout);
 }
 
@@ -199,5 +224,7 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
     EXPECT_LE(last.gdiObjects, first.gdiObjects + 5);
     EXPECT_LE(last.userObjects, first.userObjects + 5);
     EXPECT_EQ(first.windows, last.windows);
-    EXPECT_LE(last.privateBytes, first.privateBytes + 4 * 1024 * 1024);
+    // About 200 bytes and 3 kB per import.
+    EXPECT_LE(last.heapBytes, first.heapBytes + 64 * 1024);
+    EXPECT_LE(last.privateBytes, first.privateBytes + 1024 * 1024);
 }
