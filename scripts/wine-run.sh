@@ -22,11 +22,26 @@ export WINEDLLOVERRIDES=${given_overrides:-$WINEDLLOVERRIDES}
 limit=${ORB_WINE_LIMIT:-570}
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-timeout --kill-after=10 "$limit" "$WINE" "$@" >"$out" 2>"$err"
-status=$?
+run() {
+    local start=$SECONDS
+    status=0
+    timeout --kill-after=10 "$limit" "$WINE" "$@" >"$out" 2>"$err" || status=$?
+    seconds=$((SECONDS - start))
+}
+run "$@"
+# Every program run here prints before it does anything (GoogleTest flushes
+# its first lines at once). One that failed without a byte on either stream
+# never got to its own code: Wine did not start it. That is asked again, once.
+if [ $status -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    echo "wine-run.sh: $1 ended with status $status after $seconds s without printing anything:" \
+         "Wine did not start it; starting it again" >&2
+    run "$@"
+fi
 cat "$out"
 cat "$err" >&2
 if [ $status -eq 124 ] || [ $status -eq 137 ]; then
     echo "wine-run.sh: $1 did not end within $limit s and was stopped" >&2
+elif [ $status -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    echo "wine-run.sh: $1 ended with status $status after $seconds s without printing anything" >&2
 fi
 exit $status
