@@ -1,5 +1,6 @@
 #include "ORB600MainDlg.h"
 
+#include "DialogImportReporter.h"
 #include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
@@ -201,59 +202,6 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 namespace {
-
-// The run on screen: the progress bar counts the rows of the measurement
-// being converted, messages are boxes over the dialog. Every message to the
-// bar repaints it, which under Wine costs about as much as converting a row:
-// the reporter counts, and the bar shows the count at most ten times a second.
-class CDialogImportReporter : public IImportReporter {
-public:
-    explicit CDialogImportReporter(CProgressCtrl& progress) : m_progress(progress) {}
-    // Hidden again whichever way the run ends.
-    ~CDialogImportReporter() override { m_progress.ShowWindow(SW_HIDE); }
-    CDialogImportReporter(const CDialogImportReporter&) = delete;
-    CDialogImportReporter& operator=(const CDialogImportReporter&) = delete;
-
-    void OnAttached() override
-    {
-        m_progress.SetPos(0);
-        m_progress.SetStep(1);
-        m_progress.ShowWindow(SW_SHOW);
-    }
-    void Start(uint32_t nRows) override
-    {
-        m_nRange = nRows;
-        m_nRows = 0;
-        ShowNowAndThen();
-    }
-    void Step() override
-    {
-        ++m_nRows;
-        ShowNowAndThen();
-    }
-    void ShowMessage(const CString& strText) override { AfxMessageBox(strText); }
-
-private:
-    void ShowNowAndThen()
-    {
-        const DWORD now = ::GetTickCount();
-        if (now - m_dwShown < 100)
-            return;
-        if (m_nShownRange != m_nRange) {
-            m_progress.SetRange(0, static_cast<int>(m_nRange));
-            m_nShownRange = m_nRange;
-        }
-        m_progress.SetPos(static_cast<int>(m_nRows));
-        m_progress.UpdateWindow(); // the run keeps the thread: nothing else paints
-        m_dwShown = now;
-    }
-
-    CProgressCtrl& m_progress; // not owned
-    uint32_t m_nRange = 0;     // rows of the current measurement
-    uint32_t m_nRows = 0;      // of them converted
-    uint32_t m_nShownRange = 0;
-    DWORD m_dwShown = 0;
-};
 
 // Set for the length of the run, however it ends.
 class CImportingFlag {
