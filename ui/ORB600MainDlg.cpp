@@ -89,6 +89,18 @@ BOOL CORB600MainDlg::OnInitDialog()
 
     m_bImportRaw = ProfileReadInt(kSection, "Raw", 1) != 0 ? 1 : 0;
     m_listMeas.InitColumns();
+    LoadFolderHistory();
+    RestoreStoredSize();
+
+    UpdateControls();
+    UpdateData(FALSE);
+    ::DragAcceptFiles(m_hWnd, TRUE);
+    SetTimer(kFirstScanTimer, kFirstScanDelay);
+    return TRUE;
+}
+
+void CORB600MainDlg::LoadFolderHistory()
+{
     m_strFolder = ProfileReadString(kSection, "LastFolder");
 
     m_arrUsedFolders.assign(kHistorySize, CString());
@@ -102,7 +114,10 @@ BOOL CORB600MainDlg::OnInitDialog()
         int nIndex = m_comboFolder.InsertString(0, m_strFolder);
         m_comboFolder.SetItemData(nIndex, 0);
     }
+}
 
+void CORB600MainDlg::RestoreStoredSize()
+{
     // The template size is the least the stored size can be.
     RECT rc;
     GetWindowRect(&rc);
@@ -114,12 +129,6 @@ BOOL CORB600MainDlg::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, w - 1, h, nFlags);
     SetWindowPos(nullptr, 0, 0, w, h, nFlags);
     CenterWindow();
-
-    UpdateControls();
-    UpdateData(FALSE);
-    ::DragAcceptFiles(m_hWnd, TRUE);
-    SetTimer(kFirstScanTimer, kFirstScanDelay);
-    return TRUE;
 }
 
 BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
