@@ -1,6 +1,7 @@
 #include "ORB600MainDlg.h"
 
 #include "DialogImportReporter.h"
+#include "DroppedFolder.h"
 #include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
@@ -22,31 +23,6 @@ CString UsedFolderName(int i)
     CString name;
     name.Format("UsedFolder%d", i);
     return name;
-}
-
-// The folder a drop stands for: the first dropped folder, else the folder of
-// the first dropped file. Items gone since they were picked up are passed
-// over; empty when none is left.
-CString DroppedFolder(HDROP hDrop)
-{
-    CString strFileFolder;
-    const UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < nCount; ++i) {
-        const UINT nLength = ::DragQueryFileA(hDrop, i, nullptr, 0);
-        std::vector<char> buf(nLength + 1, '\0');
-        if (::DragQueryFileA(hDrop, i, buf.data(), nLength + 1) == 0)
-            continue;
-        const CString strPath(buf.data());
-        const DWORD dwAttributes = ::GetFileAttributesA(strPath);
-        if (dwAttributes == INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            return WithTrailingBackslash(strPath);
-        const int nLast = strPath.ReverseFind('\\');
-        if (strFileFolder.IsEmpty() && nLast >= 0)
-            strFileFolder = strPath.Left(nLast + 1);
-    }
-    return strFileFolder;
 }
 
 } // namespace
