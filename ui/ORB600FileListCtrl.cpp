@@ -7,10 +7,14 @@
 
 #include <windowsx.h>
 
+#include <iterator>
+
 namespace {
 
 // Share of each column in the width beside a vertical scroll bar, in percent.
-const int kColumnPercent[kORB600ColumnCount] = {45, 20, 10, 10, 7, 8};
+const int kColumnPercent[] = {45, 20, 10, 10, 7, 8};
+static_assert(std::size(kColumnPercent) == static_cast<size_t>(kORB600ColumnCount),
+              "a share for every column");
 
 const int kScanProgressRange = 25;
 
