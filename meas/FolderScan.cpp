@@ -1,5 +1,7 @@
 #include "FolderScan.h"
 
+#include <rapidjson/error/en.h>
+
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -185,8 +187,11 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     if (!record.Parse()) {
         if (record.OutOfMemory())
             return ORB600ScanOutcome::NoMemory;
-        entry.parseError = record.GetParseError();
+        const rapidjson::ParseErrorCode code = record.GetParseError();
+        entry.strParseError = rapidjson::GetParseError_En(code);
         entry.nErrorOffset = record.GetErrorOffset();
+        // The reader only stops on its handler's word when nesting is too deep.
+        entry.bNestingTooDeep = code == rapidjson::kParseErrorTermination;
         return ORB600ScanOutcome::ParseError;
     }
     if (!record.IsMeasurement())

@@ -30,8 +30,12 @@ const char* ScanOutcomeMessage(ORB600ScanOutcome outcome);
 struct CORB600ScanEntry {
     CString strName;
     ORB600ScanOutcome outcome = ORB600ScanOutcome::Accepted;
-    rapidjson::ParseErrorCode parseError = rapidjson::kParseErrorNone;
+    // For ParseError: the parser's message, and where it stopped.
+    CString strParseError;
     size_t nErrorOffset = 0;
+    // For ParseError: the limit on nesting stopped the parser, whose message
+    // then names no cause.
+    bool bNestingTooDeep = false;
 };
 
 // What the scan tells its caller as it goes, on the thread that called it;

@@ -30,6 +30,8 @@ CString RecordCellText(const CORB600Json& record, ORB600Column column)
             return "YES*";
         }
         break;
+    case ORB600Column::Count:
+        break;
     }
     return CString();
 }

@@ -11,8 +11,9 @@ enum class ORB600Column {
     FileSize,
     Mode,
     RawState,
+    Count, // stays last: no column, their number
 };
-constexpr int kORB600ColumnCount = 6;
+constexpr int kORB600ColumnCount = static_cast<int>(ORB600Column::Count);
 
 CString RecordCellText(const CORB600Json& record, ORB600Column column);
 // For callers that number the columns (0 to kORB600ColumnCount - 1): empty

@@ -12,30 +12,34 @@ namespace {
 // 3000-12-31 23:59:59 UTC, the last moment the Windows runtime breaks down.
 constexpr int64_t kMaxTime = 32535215999;
 
-bool UtcFields(int64_t nTime, std::tm& tm)
-{
-    if (nTime < 0 || nTime > kMaxTime)
-        return false;
+// Each runtime's reentrant conversions, in one form: true when tm is filled.
 #ifdef _WIN32
-    __time64_t t = nTime;
+using TimeValue = __time64_t;
+bool ToUtc(const TimeValue& t, std::tm& tm)
+{
     return _gmtime64_s(&tm, &t) == 0;
-#else
-    time_t t = static_cast<time_t>(nTime);
-    return gmtime_r(&t, &tm) != nullptr;
-#endif
 }
+bool ToLocal(const TimeValue& t, std::tm& tm)
+{
+    return _localtime64_s(&tm, &t) == 0;
+}
+#else
+using TimeValue = time_t;
+bool ToUtc(const TimeValue& t, std::tm& tm)
+{
+    return gmtime_r(&t, &tm) != nullptr;
+}
+bool ToLocal(const TimeValue& t, std::tm& tm)
+{
+    return localtime_r(&t, &tm) != nullptr;
+}
+#endif
 
-bool LocalFields(int64_t nTime, std::tm& tm)
+bool CalendarFields(int64_t nTime, bool (*pfnConvert)(const TimeValue&, std::tm&), std::tm& tm)
 {
     if (nTime < 0 || nTime > kMaxTime)
         return false;
-#ifdef _WIN32
-    __time64_t t = nTime;
-    return _localtime64_s(&tm, &t) == 0;
-#else
-    time_t t = static_cast<time_t>(nTime);
-    return localtime_r(&t, &tm) != nullptr;
-#endif
+    return pfnConvert(static_cast<TimeValue>(nTime), tm);
 }
 
 bool IsDatePictureLetter(char ch)
@@ -76,9 +80,9 @@ std::string TrimTrailingLiterals(const std::string& str, bool (*pfnIsLetter)(cha
 bool BreakDownTime(int64_t nTime, CZrBrokenTime& brokenTime)
 {
     std::tm tm{};
-    bool bDone = UtcFields(nTime, tm);
+    bool bDone = CalendarFields(nTime, ToUtc, tm);
     std::tm local{};
-    if (LocalFields(nTime, local)) {
+    if (CalendarFields(nTime, ToLocal, local)) {
         tm = local;
         bDone = true;
     }

@@ -1,7 +1,5 @@
 #include "InspectFolder.h"
 
-#include <rapidjson/error/en.h>
-
 #include <cstdio>
 
 CString SkipReason(const CORB600ScanEntry& entry)
@@ -17,11 +15,8 @@ CString SkipReason(const CORB600ScanEntry& entry)
     case ORB600ScanOutcome::NoMemory:
         return "not enough memory";
     case ORB600ScanOutcome::ParseError:
-        // The reader only stops on its handler's word when nesting is too deep.
         s.Format("parse error: %s (offset %lu)",
-                 entry.parseError == rapidjson::kParseErrorTermination
-                     ? "Nesting too deep."
-                     : rapidjson::GetParseError_En(entry.parseError),
+                 entry.bNestingTooDeep ? "Nesting too deep." : entry.strParseError.GetString(),
                  static_cast<unsigned long>(entry.nErrorOffset));
         return s;
     case ORB600ScanOutcome::NotMeasurement:

@@ -7,10 +7,14 @@
 
 #include <windowsx.h>
 
+#include <iterator>
+
 namespace {
 
 // Share of each column in the width beside a vertical scroll bar, in percent.
-const int kColumnPercent[kORB600ColumnCount] = {45, 20, 10, 10, 7, 8};
+const int kColumnPercent[] = {45, 20, 10, 10, 7, 8};
+static_assert(std::size(kColumnPercent) == static_cast<size_t>(kORB600ColumnCount),
+              "a share for every column");
 
 const int kScanProgressRange = 25;
 
@@ -26,6 +30,23 @@ int SortArrowSize(HWND hHeader)
     if (hdc)
         ::ReleaseDC(hHeader, hdc);
     return ::MulDiv(kSortArrowSize, nDpi, kDesignDpi);
+}
+
+// The bitmap a header item had is deleted here: the header owns none. A
+// null bitmap takes the item's arrow away.
+void SetHeaderBitmap(HWND hHeader, int nItem, HBITMAP hbm)
+{
+    HDITEMA item = {};
+    item.mask = HDI_FORMAT | HDI_BITMAP;
+    ::SendMessageA(hHeader, HDM_GETITEMA, nItem, reinterpret_cast<LPARAM>(&item));
+    if (item.hbm)
+        ::DeleteObject(item.hbm);
+    if (hbm)
+        item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+    else
+        item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
+    item.hbm = hbm;
+    ::SendMessageA(hHeader, HDM_SETITEMA, nItem, reinterpret_cast<LPARAM>(&item));
 }
 
 template <typename T> int CompareValues(T a, T b)
@@ -219,42 +240,23 @@ void CORB600FileListCtrl::UpdateSortArrows(int nNew, int nOld)
     HWND hHeader = GetHeaderCtrl();
     int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
     if (nNew >= 0 && nNew < nCount) {
-        HDITEMA item = {};
-        item.mask = HDI_FORMAT | HDI_BITMAP;
-        ::SendMessageA(hHeader, HDM_GETITEMA, nNew, reinterpret_cast<LPARAM>(&item));
-        if (item.hbm)
-            ::DeleteObject(item.hbm);
-        item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
         int nSize = SortArrowSize(hHeader);
-        item.hbm = static_cast<HBITMAP>(
-            ::LoadImageA(AfxGetResourceHandle(),
-                         MAKEINTRESOURCEA(m_bSortAscending ? IDB_SORT_UP : IDB_SORT_DOWN),
-                         IMAGE_BITMAP, nSize, nSize, LR_LOADMAP3DCOLORS));
-        ::SendMessageA(hHeader, HDM_SETITEMA, nNew, reinterpret_cast<LPARAM>(&item));
+        SetHeaderBitmap(hHeader, nNew,
+                        static_cast<HBITMAP>(::LoadImageA(
+                            AfxGetResourceHandle(),
+                            MAKEINTRESOURCEA(m_bSortAscending ? IDB_SORT_UP : IDB_SORT_DOWN),
+                            IMAGE_BITMAP, nSize, nSize, LR_LOADMAP3DCOLORS)));
     }
-    if (nOld != nNew && nOld >= 0 && nOld < nCount) {
-        HDITEMA item = {};
-        item.mask = HDI_FORMAT | HDI_BITMAP;
-        ::SendMessageA(hHeader, HDM_GETITEMA, nOld, reinterpret_cast<LPARAM>(&item));
-        item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
-        if (item.hbm)
-            ::DeleteObject(item.hbm);
-        item.hbm = nullptr;
-        ::SendMessageA(hHeader, HDM_SETITEMA, nOld, reinterpret_cast<LPARAM>(&item));
-    }
+    if (nOld != nNew && nOld >= 0 && nOld < nCount)
+        SetHeaderBitmap(hHeader, nOld, nullptr);
 }
 
 void CORB600FileListCtrl::DeleteSortArrows()
 {
     HWND hHeader = GetHeaderCtrl();
     int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < nCount; ++i) {
-        HDITEMA item = {};
-        item.mask = HDI_BITMAP;
-        ::SendMessageA(hHeader, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-        if (item.hbm)
-            ::DeleteObject(item.hbm);
-    }
+    for (int i = 0; i < nCount; ++i)
+        SetHeaderBitmap(hHeader, i, nullptr);
 }
 
 void CORB600FileListCtrl::GetCheckedRecords(std::vector<int>& arrRecords) const

@@ -1,5 +1,7 @@
 #include "ORB600MainDlg.h"
 
+#include "DialogImportReporter.h"
+#include "DroppedFolder.h"
 #include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
@@ -21,31 +23,6 @@ CString UsedFolderName(int i)
     CString name;
     name.Format("UsedFolder%d", i);
     return name;
-}
-
-// The folder a drop stands for: the first dropped folder, else the folder of
-// the first dropped file. Items gone since they were picked up are passed
-// over; empty when none is left.
-CString DroppedFolder(HDROP hDrop)
-{
-    CString strFileFolder;
-    const UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < nCount; ++i) {
-        const UINT nLength = ::DragQueryFileA(hDrop, i, nullptr, 0);
-        std::vector<char> buf(nLength + 1, '\0');
-        if (::DragQueryFileA(hDrop, i, buf.data(), nLength + 1) == 0)
-            continue;
-        const CString strPath(buf.data());
-        const DWORD dwAttributes = ::GetFileAttributesA(strPath);
-        if (dwAttributes == INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            return WithTrailingBackslash(strPath);
-        const int nLast = strPath.ReverseFind('\\');
-        if (strFileFolder.IsEmpty() && nLast >= 0)
-            strFileFolder = strPath.Left(nLast + 1);
-    }
-    return strFileFolder;
 }
 
 } // namespace
@@ -88,6 +65,18 @@ BOOL CORB600MainDlg::OnInitDialog()
 
     m_bImportRaw = ProfileReadInt(kSection, "Raw", 1) != 0 ? 1 : 0;
     m_listMeas.InitColumns();
+    LoadFolderHistory();
+    RestoreStoredSize();
+
+    UpdateControls();
+    UpdateData(FALSE);
+    ::DragAcceptFiles(m_hWnd, TRUE);
+    SetTimer(kFirstScanTimer, kFirstScanDelay);
+    return TRUE;
+}
+
+void CORB600MainDlg::LoadFolderHistory()
+{
     m_strFolder = ProfileReadString(kSection, "LastFolder");
 
     m_arrUsedFolders.assign(kHistorySize, CString());
@@ -101,7 +90,10 @@ BOOL CORB600MainDlg::OnInitDialog()
         int nIndex = m_comboFolder.InsertString(0, m_strFolder);
         m_comboFolder.SetItemData(nIndex, 0);
     }
+}
 
+void CORB600MainDlg::RestoreStoredSize()
+{
     // The template size is the least the stored size can be.
     RECT rc;
     GetWindowRect(&rc);
@@ -113,12 +105,6 @@ BOOL CORB600MainDlg::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, w - 1, h, nFlags);
     SetWindowPos(nullptr, 0, 0, w, h, nFlags);
     CenterWindow();
-
-    UpdateControls();
-    UpdateData(FALSE);
-    ::DragAcceptFiles(m_hWnd, TRUE);
-    SetTimer(kFirstScanTimer, kFirstScanDelay);
-    return TRUE;
 }
 
 BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
@@ -201,59 +187,6 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 namespace {
-
-// The run on screen: the progress bar counts the rows of the measurement
-// being converted, messages are boxes over the dialog. Every message to the
-// bar repaints it, which under Wine costs about as much as converting a row:
-// the reporter counts, and the bar shows the count at most ten times a second.
-class CDialogImportReporter : public IImportReporter {
-public:
-    explicit CDialogImportReporter(CProgressCtrl& progress) : m_progress(progress) {}
-    // Hidden again whichever way the run ends.
-    ~CDialogImportReporter() override { m_progress.ShowWindow(SW_HIDE); }
-    CDialogImportReporter(const CDialogImportReporter&) = delete;
-    CDialogImportReporter& operator=(const CDialogImportReporter&) = delete;
-
-    void OnAttached() override
-    {
-        m_progress.SetPos(0);
-        m_progress.SetStep(1);
-        m_progress.ShowWindow(SW_SHOW);
-    }
-    void Start(uint32_t nRows) override
-    {
-        m_nRange = nRows;
-        m_nRows = 0;
-        ShowNowAndThen();
-    }
-    void Step() override
-    {
-        ++m_nRows;
-        ShowNowAndThen();
-    }
-    void ShowMessage(const CString& strText) override { AfxMessageBox(strText); }
-
-private:
-    void ShowNowAndThen()
-    {
-        const DWORD now = ::GetTickCount();
-        if (now - m_dwShown < 100)
-            return;
-        if (m_nShownRange != m_nRange) {
-            m_progress.SetRange(0, static_cast<int>(m_nRange));
-            m_nShownRange = m_nRange;
-        }
-        m_progress.SetPos(static_cast<int>(m_nRows));
-        m_progress.UpdateWindow(); // the run keeps the thread: nothing else paints
-        m_dwShown = now;
-    }
-
-    CProgressCtrl& m_progress; // not owned
-    uint32_t m_nRange = 0;     // rows of the current measurement
-    uint32_t m_nRows = 0;      // of them converted
-    uint32_t m_nShownRange = 0;
-    DWORD m_dwShown = 0;
-};
 
 // Set for the length of the run, however it ends.
 class CImportingFlag {

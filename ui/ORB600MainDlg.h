@@ -60,6 +60,12 @@ protected:
     static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
+    // The last folder and the history of used ones, from the profile into
+    // the folder field.
+    void LoadFolderHistory();
+    // The size of the last session, never smaller than the template's.
+    void RestoreStoredSize();
+
     // The run holds pointers into the list's records, and its message boxes
     // dispatch what is posted to this dialog meanwhile.
     bool m_bImporting = false;

@@ -6,6 +6,7 @@
 #include "tests/support/MeterJson.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <atomic>
@@ -422,15 +423,16 @@ std::string OutcomeText(const CORB600ScanEntry& e)
                                         "NoMemory", "ParseError", "NotMeasurement"};
     std::string s = e.strName.str() + " " + names[static_cast<int>(e.outcome)];
     if (e.outcome == ORB600ScanOutcome::ParseError)
-        s += " " + std::to_string(static_cast<int>(e.parseError)) + "@" +
+        s += std::string(e.bNestingTooDeep ? " too deep: " : " ") + e.strParseError.str() + "@" +
              std::to_string(e.nErrorOffset);
     return s;
 }
 
 std::string ParseFailure(const char* name, rapidjson::ParseErrorCode code, size_t offset)
 {
-    return std::string(name) + " ParseError " + std::to_string(static_cast<int>(code)) + "@" +
-           std::to_string(offset);
+    return std::string(name) + " ParseError " +
+           (code == rapidjson::kParseErrorTermination ? "too deep: " : "") +
+           rapidjson::GetParseError_En(code) + "@" + std::to_string(offset);
 }
 
 // "raw=" 0 not stored, 1 found, 2 missing.
@@ -493,6 +495,7 @@ const ScanCase kScanCases[] = {
          {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
          {"DATA\\bad.orb6", "{not json"},
          {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
+         {"DATA\\deep.orb6", std::string(kORB600MaxJsonDepth + 1, '[')},
          {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
          Folder("DATA\\folder.orb6"),
          {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
@@ -506,8 +509,9 @@ const ScanCase kScanCases[] = {
      {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
       ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
       ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
+      ParseFailure("deep.orb6", rapidjson::kParseErrorTermination, kORB600MaxJsonDepth + 1),
       "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"},
-     {"Parse error", "Parse error"},
+     {"Parse error", "Parse error", "Parse error"},
      {"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
      {},
      false,

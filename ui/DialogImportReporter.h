@@ -1,0 +1,34 @@
+// CDialogImportReporter: the import run on screen. The progress bar counts
+// the rows of the measurement being converted, messages are boxes over the
+// dialog. Every message to the bar repaints it, which under Wine costs about
+// as much as converting a row: the reporter counts, and the bar shows the
+// count at most ten times a second.
+#pragma once
+
+#include "framework/AfxWin.h"
+#include "handover/ImportRun.h"
+
+#include <cstdint>
+
+class CDialogImportReporter : public IImportReporter {
+public:
+    explicit CDialogImportReporter(CProgressCtrl& progress) : m_progress(progress) {}
+    // Hidden again whichever way the run ends.
+    ~CDialogImportReporter() override;
+    CDialogImportReporter(const CDialogImportReporter&) = delete;
+    CDialogImportReporter& operator=(const CDialogImportReporter&) = delete;
+
+    void OnAttached() override;
+    void Start(uint32_t nRows) override;
+    void Step() override;
+    void ShowMessage(const CString& strText) override;
+
+private:
+    void ShowNowAndThen();
+
+    CProgressCtrl& m_progress; // not owned
+    uint32_t m_nRange = 0;     // rows of the current measurement
+    uint32_t m_nRows = 0;      // of them converted
+    uint32_t m_nShownRange = 0;
+    DWORD m_dwShown = 0;
+};
