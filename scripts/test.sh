@@ -113,7 +113,7 @@ check_format() { (cd "$ROOT" && git ls-files '*.cpp' '*.h' '*.c' | xargs clang-f
 say "formatting (clang-format, .clang-format)"
 stage format check_format || status=1
 say "dependencies between folders (CONTRIBUTING.md)"
-stage layers python3 "$ROOT/scripts/check_layers.py" || status=1
+stage layers python3 "$ROOT/scripts/check_layers.py" --self-test || status=1
 say "native tests"
 stage test-native run_ctest native -j "$(nproc)" || status=1
 say "native tests as 32-bit code under qemu-i386-static"

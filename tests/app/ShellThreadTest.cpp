@@ -3,6 +3,7 @@
 
 #include "app/ShellThread.h"
 #include "app/ORB600App.h"
+#include "framework/Handle.h"
 #include "res/resource.h"
 #include "tests/support/FolderBrowser.h"
 #include "tests/support/ToolProcess.h"
@@ -78,7 +79,7 @@ TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
     ASSERT_FALSE(title.IsEmpty());
     EXPECT_FALSE(m_app.m_shellThread.IsRunning());
     DWORD dwWorker = 0;
-    HANDLE hWorker = nullptr;
+    CHandle worker;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BrowserScript s;
@@ -96,18 +97,17 @@ TEST_F(Picker, OkReturnsTheChosenFolderOnOneWorker)
 
         ASSERT_NE(0u, s.dwThreadId);
         EXPECT_NE(::GetCurrentThreadId(), s.dwThreadId);
-        if (!hWorker) {
+        if (!worker) {
             dwWorker = s.dwThreadId;
-            hWorker = ::OpenThread(SYNCHRONIZE, FALSE, dwWorker);
+            worker.Attach(::OpenThread(SYNCHRONIZE, FALSE, dwWorker));
         }
         EXPECT_EQ(dwWorker, s.dwThreadId);
     }
-    ASSERT_NE(nullptr, hWorker);
-    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(hWorker, 0));
+    ASSERT_TRUE(worker);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(worker.Get(), 0));
     m_app.m_shellThread.Stop();
     EXPECT_FALSE(m_app.m_shellThread.IsRunning());
-    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(hWorker, 0));
-    ::CloseHandle(hWorker);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(worker.Get(), 0));
 }
 
 TEST_F(Picker, CancelKeepsTheFolderAfterShowingThePreselection)

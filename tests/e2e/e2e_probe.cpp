@@ -16,6 +16,7 @@
 //
 // Exit code 0 on an answer, 2 when the dialog or the row is not there.
 
+#include "framework/Handle.h"
 #include "meas/ORB600Cells.h"
 #include "tests/support/ToolProcess.h"
 
@@ -75,17 +76,15 @@ public:
     {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(hWnd, &pid);
-        m_hProcess =
-            ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (m_hProcess)
-            m_p = ::VirtualAllocEx(m_hProcess, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+        m_process.Attach(
+            ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+        if (m_process)
+            m_p = ::VirtualAllocEx(m_process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
     }
     ~RemoteBuffer()
     {
         if (m_p)
-            ::VirtualFreeEx(m_hProcess, m_p, 0, MEM_RELEASE);
-        if (m_hProcess)
-            ::CloseHandle(m_hProcess);
+            ::VirtualFreeEx(m_process.Get(), m_p, 0, MEM_RELEASE);
     }
     RemoteBuffer(const RemoteBuffer&) = delete;
     RemoteBuffer& operator=(const RemoteBuffer&) = delete;
@@ -94,15 +93,15 @@ public:
     char* At(size_t offset) const { return static_cast<char*>(m_p) + offset; }
     bool Write(size_t offset, const void* data, size_t size) const
     {
-        return ::WriteProcessMemory(m_hProcess, At(offset), data, size, nullptr);
+        return ::WriteProcessMemory(m_process.Get(), At(offset), data, size, nullptr);
     }
     bool Read(size_t offset, void* data, size_t size) const
     {
-        return ::ReadProcessMemory(m_hProcess, At(offset), data, size, nullptr);
+        return ::ReadProcessMemory(m_process.Get(), At(offset), data, size, nullptr);
     }
 
 private:
-    HANDLE m_hProcess = nullptr;
+    CHandle m_process;
     void* m_p = nullptr;
 };
 
@@ -227,9 +226,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc >= 4 && !std::strcmp(argv[1], "wait")) {
-        HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                        std::strtoul(argv[2], nullptr, 10));
-        if (!hProcess) {
+        CHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                      std::strtoul(argv[2], nullptr, 10)));
+        if (!process) {
             std::printf("exit unknown\n"); // ended and gone already
             return 0;
         }
@@ -237,9 +236,9 @@ int main(int argc, char** argv)
         std::printf("waiting\n");
         std::fflush(stdout);
         DWORD code = STILL_ACTIVE;
-        if (::WaitForSingleObject(hProcess, std::strtoul(argv[3], nullptr, 10)) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(hProcess, &code);
-        ::CloseHandle(hProcess);
+        if (::WaitForSingleObject(process.Get(), std::strtoul(argv[3], nullptr, 10)) ==
+            WAIT_OBJECT_0)
+            ::GetExitCodeProcess(process.Get(), &code);
         if (code == STILL_ACTIVE)
             std::printf("running\n");
         else

@@ -14,6 +14,7 @@
 // -ready is released once the client waits for -go; without -go within a
 // minute it exits with 5.
 
+#include "framework/Handle.h"
 #include "framework/WinApp.h"
 #include "handover/ORB600Client.h"
 #include "tests/support/BoxCloser.h"
@@ -89,19 +90,18 @@ int main(int argc, char** argv)
     app.InitHandles(::GetModuleHandleA(nullptr));
 
     if (!args.go.empty()) {
-        HANDLE hGo = ::OpenEventA(SYNCHRONIZE, FALSE, args.go.c_str());
-        if (!hGo)
+        CHandle go(::OpenEventA(SYNCHRONIZE, FALSE, args.go.c_str()));
+        if (!go)
             return 3;
         if (!args.ready.empty()) {
-            HANDLE hReady = ::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, args.ready.c_str());
-            if (!hReady || !::ReleaseSemaphore(hReady, 1, nullptr))
+            CHandle ready(::OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, args.ready.c_str()));
+            if (!ready || !::ReleaseSemaphore(ready.Get(), 1, nullptr))
                 return 4;
-            ::CloseHandle(hReady);
         }
         // A start that never comes is the test's fault: say so rather than
         // run unsynchronised.
-        const DWORD dwWait = ::WaitForSingleObject(hGo, 60000);
-        ::CloseHandle(hGo);
+        const DWORD dwWait = ::WaitForSingleObject(go.Get(), 60000);
+        go.Close();
         if (dwWait != WAIT_OBJECT_0) {
             std::fprintf(out, "go never came (wait result %lu)\n",
                          static_cast<unsigned long>(dwWait));

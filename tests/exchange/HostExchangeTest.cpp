@@ -2,6 +2,7 @@
 // folder and answers; exchange_client copies attach from the same folder.
 
 #include "exchange/ZrExchangeClient.h"
+#include "framework/Handle.h"
 #include "tests/support/ExchangeSite.h"
 
 #include <gtest/gtest.h>
@@ -239,10 +240,10 @@ TEST(HostExchange, TwoClientsAttachAtTheSameTime)
                   static_cast<unsigned long>(::GetCurrentProcessId()));
     std::snprintf(readyName, sizeof(readyName), "orbtest-ready-%lu",
                   static_cast<unsigned long>(::GetCurrentProcessId()));
-    HANDLE hGo = ::CreateEventA(nullptr, TRUE, FALSE, goName);
-    ASSERT_NE(nullptr, hGo);
-    HANDLE hReady = ::CreateSemaphoreA(nullptr, 0, 2, readyName);
-    ASSERT_NE(nullptr, hReady);
+    CHandle go(::CreateEventA(nullptr, TRUE, FALSE, goName));
+    ASSERT_TRUE(go);
+    CHandle ready(::CreateSemaphoreA(nullptr, 0, 2, readyName));
+    ASSERT_TRUE(ready);
     // Fewer where every message crosses an emulated CPU (the i386 guest's
     // ORB_TEST_ROUNDS): the rounds still overlap.
     const char* rounds = std::getenv("ORB_TEST_ROUNDS");
@@ -255,12 +256,10 @@ TEST(HostExchange, TwoClientsAttachAtTheSameTime)
     ASSERT_TRUE(site.StartClient(b, common + " -i 1 -tag B2 -name ClientB", outB));
     // Both wait for the start signal, so that their rounds overlap.
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(hReady, 60000));
-    ::SetEvent(hGo);
+        EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(ready.Get(), 60000));
+    ::SetEvent(go.Get());
     EXPECT_TRUE(a.WaitForExit(120000));
     EXPECT_TRUE(b.WaitForExit(120000));
-    ::CloseHandle(hReady);
-    ::CloseHandle(hGo);
 
     const struct {
         std::string out;

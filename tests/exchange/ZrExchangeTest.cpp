@@ -4,6 +4,8 @@
 
 #include "exchange/ZrExchange.h"
 #include "exchange/Crc32.h"
+#include "framework/File.h"
+#include "framework/Handle.h"
 #include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +28,8 @@ public:
                       static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
         m_name = name;
         ::CreateDirectoryA(folder.c_str(), nullptr);
-        HANDLE h =
-            ::CreateFileA(Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ::CloseHandle(h);
+        CFile stub;
+        stub.Create(Path().c_str(), 0);
         char old[MAX_PATH];
         ::GetCurrentDirectoryA(MAX_PATH, old);
         m_oldDir = old;
@@ -123,10 +124,7 @@ TEST(ZrExchange, CreateOpenAndClose)
     ASSERT_TRUE(host.Create(exe.Name()));
     ASSERT_NE(nullptr, host.m_pSlots);
     const std::string mutexName = host.m_strAreaName.str() + "MUX";
-    HANDLE hMutex = ::OpenMutexA(SYNCHRONIZE, FALSE, mutexName.c_str());
-    EXPECT_NE(nullptr, hMutex) << mutexName;
-    if (hMutex)
-        ::CloseHandle(hMutex);
+    EXPECT_TRUE(CHandle(::OpenMutexA(SYNCHRONIZE, FALSE, mutexName.c_str()))) << mutexName;
 
     // Both sides see the same memory.
     ASSERT_TRUE(client.Open(exe.Name()));
@@ -214,18 +212,17 @@ TEST(ZrExchange, SearchReturnsFittingSlotsInOrder)
 
     // No lock is left behind after an access.
     EXPECT_EQ(nullptr, area.m_pLock);
-    HANDLE hMutex = ::OpenMutexA(SYNCHRONIZE, FALSE, (area.m_strAreaName.str() + "MUX").c_str());
-    ASSERT_NE(nullptr, hMutex);
+    CHandle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, (area.m_strAreaName.str() + "MUX").c_str()));
+    ASSERT_TRUE(mutex);
     DWORD waited = WAIT_FAILED;
     // Another thread, since the owner of a mutex may take it again.
     std::thread other([&] {
-        waited = ::WaitForSingleObject(hMutex, 0);
+        waited = ::WaitForSingleObject(mutex.Get(), 0);
         if (waited == WAIT_OBJECT_0)
-            ::ReleaseMutex(hMutex);
+            ::ReleaseMutex(mutex.Get());
     });
     other.join();
     EXPECT_EQ(WAIT_OBJECT_0, waited);
-    ::CloseHandle(hMutex);
 
     ::DestroyWindow(hLive);
     ::DestroyWindow(hOther);

@@ -1,11 +1,13 @@
 // The framework's program frame: the exit steps run however the start ends.
 
 #include "framework/WinApp.h"
-#include "tests/ui/UiHarness.h"
+#include "tests/support/BoxCloser.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 

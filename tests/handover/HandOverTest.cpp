@@ -4,6 +4,9 @@
 // folder afterwards.
 
 #include "handover/HandOver.h"
+#include "framework/File.h"
+#include "framework/FindHandle.h"
+#include "framework/Handle.h"
 #include "handover/HandOverNames.h"
 #include "handover/TempFiles.h"
 #include "tests/support/ExchangeSite.h"
@@ -71,13 +74,12 @@ std::vector<std::string> FolderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    CFindHandle find;
+    if (find.First((folder + "*").c_str(), fd)) {
         do {
             if (std::string(fd.cFileName) != "." && std::string(fd.cFileName) != "..")
                 names.push_back(fd.cFileName);
-        } while (::FindNextFileA(h, &fd));
-        ::FindClose(h);
+        } while (find.Next(fd));
     }
     return names;
 }
@@ -294,11 +296,10 @@ TEST_F(HandOver, RawSignalFiles)
 TEST_F(HandOver, RawFileThatCannotBeOpenedIsLeftOut)
 {
     StartSite("", {Meas("M1", 2, Floats({1, 2, 3}), true)});
-    HANDLE hLock = ::CreateFileA((m_meter + "M1.raw").c_str(), GENERIC_READ, 0, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hLock);
+    CFile lock;
+    ASSERT_TRUE(lock.OpenRead((m_meter + "M1.raw").c_str(), 0, 0));
     EXPECT_EQ(std::vector<std::string>{"M1.orb6\timported"}, Import());
-    ::CloseHandle(hLock);
+    lock.Close();
     EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 22, 4}), Codes());
     ExpectCleanTemp();
 }
@@ -307,11 +308,11 @@ TEST_F(HandOver, FilesThatCannotBeMadeSendNoCommand)
 {
     // Another object under the mapping's name.
     StartSite("", {Meas("M1")});
-    HANDLE hSquatter = ::CreateMutexA(
-        nullptr, FALSE, (std::string(kORB600ClientName) + kORB600MappingSuffix).c_str());
-    ASSERT_NE(nullptr, hSquatter);
+    CHandle squatter(::CreateMutexA(
+        nullptr, FALSE, (std::string(kORB600ClientName) + kORB600MappingSuffix).c_str()));
+    ASSERT_TRUE(squatter);
     EXPECT_EQ((std::vector<std::string>{"M1.orb6\tfailed\t" + kCannotOpen}), Import());
-    ::CloseHandle(hSquatter);
+    squatter.Close();
     EXPECT_EQ((std::vector<int>{5, 4}), Codes());
     ExpectCleanTemp();
     m_site.reset();

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "framework/File.h"
 #include "framework/FindHandle.h"
 
 #include <windows.h>
@@ -311,8 +313,7 @@ public:
     ~DiskTree() override
     {
 #ifdef _WIN32
-        for (HANDLE h : m_locks)
-            ::CloseHandle(h);
+        m_locks.clear(); // before the files they hold
 #endif
         for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
 #ifdef _WIN32
@@ -345,16 +346,13 @@ public:
         CString s = Path(rel);
         nLength = std::max<uint64_t>(nLength, text.size());
 #ifdef _WIN32
-        HANDLE h = ::CreateFileA(s, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
-        EXPECT_NE(h, INVALID_HANDLE_VALUE) << s.GetString();
-        DWORD n = 0;
-        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+        CFile file;
+        EXPECT_TRUE(file.Create(s, 0)) << s.GetString();
+        file.Write(text.data(), text.size());
         LARGE_INTEGER li;
         li.QuadPart = static_cast<LONGLONG>(nLength);
-        ::SetFilePointerEx(h, li, nullptr, FILE_BEGIN);
-        ::SetEndOfFile(h);
-        ::CloseHandle(h);
+        ::SetFilePointerEx(file.Handle(), li, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(file.Handle());
 #else
         int fd = ::open(Native(s).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0) << s.GetString();
@@ -370,10 +368,8 @@ public:
 #ifdef _WIN32
         File(rel, text, 0);
         // Another reader that shares reading is enough to refuse an exclusive open.
-        HANDLE h = ::CreateFileA(Path(rel), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 0, nullptr);
-        EXPECT_NE(h, INVALID_HANDLE_VALUE);
-        m_locks.push_back(h);
+        m_locks.push_back(std::make_unique<CFile>());
+        EXPECT_TRUE(m_locks.back()->OpenRead(Path(rel), FILE_SHARE_READ));
         return true;
 #else
         (void)rel;
@@ -390,7 +386,7 @@ public:
 private:
     std::vector<std::pair<CString, bool>> m_created; // path, is a folder
 #ifdef _WIN32
-    std::vector<HANDLE> m_locks;
+    std::vector<std::unique_ptr<CFile>> m_locks;
 #endif
 };
 

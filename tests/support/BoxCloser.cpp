@@ -72,3 +72,13 @@ LRESULT CALLBACK BoxCloser::OnInitDone(int code, WPARAM wParam, LPARAM lParam)
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action)
+{
+    BoxCloser closer;
+    action();
+    std::vector<std::string> texts;
+    for (const ShownBox& box : closer.Take())
+        texts.push_back(box.owner + "|" + box.caption + "|" + box.text);
+    return texts;
+}

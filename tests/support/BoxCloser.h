@@ -61,3 +61,7 @@ private:
     std::vector<ShownBox> m_boxes;
     std::set<HWND> m_handled;
 };
+
+// Message boxes shown while action runs, closed with OK; their texts as
+// "owner|caption|text".
+std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action);

@@ -1,5 +1,8 @@
 #include "ToolProcess.h"
 
+#include "framework/File.h"
+#include "framework/FindHandle.h"
+
 #include <cstdio>
 
 namespace {
@@ -78,8 +81,8 @@ namespace {
 void RemoveTree(const std::string& folder)
 {
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    CFindHandle find;
+    if (find.First((folder + "*").c_str(), fd)) {
         do {
             std::string name = fd.cFileName;
             if (name == "." || name == "..")
@@ -88,9 +91,9 @@ void RemoveTree(const std::string& folder)
                 RemoveTree(folder + name + "\\");
             else
                 ::DeleteFileA((folder + name).c_str());
-        } while (::FindNextFileA(h, &fd));
-        ::FindClose(h);
+        } while (find.Next(fd));
     }
+    find.Close(); // an open search keeps its folder
     ::RemoveDirectoryA(folder.c_str());
 }
 
@@ -133,12 +136,9 @@ std::string HostWindow::CommandLine(int language, int k, int instance) const
 
 ToolProcess::~ToolProcess()
 {
-    if (m_pi.hProcess) {
-        if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-            ::TerminateProcess(m_pi.hProcess, 99);
-            ::WaitForSingleObject(m_pi.hProcess, 10000);
-        }
-        ::CloseHandle(m_pi.hProcess);
+    if (m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(m_process.Get(), 99);
+        ::WaitForSingleObject(m_process.Get(), 10000);
     }
 }
 
@@ -147,37 +147,36 @@ bool ToolProcess::Start(const std::string& program, const std::string& commandLi
 {
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
-    HANDLE hOut = INVALID_HANDLE_VALUE;
+    CFile out;
     if (outputFile) {
-        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-        hOut = ::CreateFileA(outputFile, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0,
-                             nullptr);
-        if (hOut == INVALID_HANDLE_VALUE)
+        // The program's standard output and error: inherited.
+        if (!out.Create(outputFile, FILE_SHARE_READ) ||
+            !::SetHandleInformation(out.Handle(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
             return false;
         si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = hOut;
-        si.hStdError = hOut;
+        si.hStdOutput = out.Handle();
+        si.hStdError = out.Handle();
     }
     std::vector<char> cmd(commandLine.begin(), commandLine.end());
     cmd.push_back('\0');
-    BOOL started =
-        ::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, outputFile != nullptr, 0,
-                         nullptr, currentDirectory, &si, &m_pi);
+    PROCESS_INFORMATION pi = {};
+    BOOL started = ::CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr,
+                                    outputFile != nullptr, 0, nullptr, currentDirectory, &si, &pi);
     DWORD error = ::GetLastError();
-    if (hOut != INVALID_HANDLE_VALUE)
-        ::CloseHandle(hOut);
+    out.Close();
     if (!started) {
         ::SetLastError(error); // the caller's to report
         return false;
     }
-    ::CloseHandle(m_pi.hThread);
-    m_pi.hThread = nullptr;
+    CHandle thread(pi.hThread); // not needed
+    m_process.Attach(pi.hProcess);
+    m_dwProcessId = pi.dwProcessId;
     return true;
 }
 
 HWND ToolProcess::FindVisibleWindow() const
 {
-    FindData data = {m_pi.dwProcessId, nullptr};
+    FindData data = {m_dwProcessId, nullptr};
     ::EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&data));
     return data.hFound;
 }
@@ -194,9 +193,9 @@ bool ToolProcess::WaitForExit(DWORD timeoutMs, DWORD* pExitCode)
     DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < timeoutMs) {
         NoteWindows();
-        if (PumpFor(20, m_pi.hProcess)) {
+        if (PumpFor(20, m_process.Get())) {
             if (pExitCode)
-                ::GetExitCodeProcess(m_pi.hProcess, pExitCode);
+                ::GetExitCodeProcess(m_process.Get(), pExitCode);
             return true;
         }
     }
@@ -211,7 +210,7 @@ HWND ToolProcess::WaitForWindow(DWORD timeoutMs)
             NoteWindows();
             return hWnd;
         }
-        if (PumpFor(20, m_pi.hProcess))
+        if (PumpFor(20, m_process.Get()))
             return nullptr; // ended without a window
     }
     return nullptr;

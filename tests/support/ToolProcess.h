@@ -2,6 +2,8 @@
 // a host window of the test process.
 #pragma once
 
+#include "framework/Handle.h"
+
 #include <windows.h>
 
 #include <string>
@@ -76,7 +78,8 @@ private:
     HWND FindVisibleWindow() const;
     void NoteWindows();
 
-    PROCESS_INFORMATION m_pi = {};
+    CHandle m_process;
+    DWORD m_dwProcessId = 0;
     std::vector<HWND> m_seen;
 };
 

@@ -1,5 +1,6 @@
 #include "ImportHarness.h"
 
+#include "framework/FindHandle.h"
 #include "handover/HandOverNames.h"
 #include "resource.h"
 #include "tests/support/MeterJson.h"
@@ -60,13 +61,12 @@ std::vector<std::string> HandOverLeftovers()
     std::vector<std::string> left;
     for (std::string pattern : {std::string(kORB600ClientName) + "*", std::string("~*tmp")}) {
         WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA((std::string(temp) + pattern).c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
+        CFindHandle find;
+        if (!find.First((std::string(temp) + pattern).c_str(), fd))
             continue;
         do
             left.push_back(fd.cFileName);
-        while (::FindNextFileA(h, &fd));
-        ::FindClose(h);
+        while (find.Next(fd));
     }
     return left;
 }

@@ -4,6 +4,7 @@
 
 #include "handover/ImportRun.h"
 #include "ImportHarness.h"
+#include "framework/File.h"
 #include "handover/HandOverNames.h"
 #include "handover/TempFiles.h"
 #include "meas/FolderScan.h"
@@ -439,13 +440,13 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
     ASSERT_TRUE(::GetDiskFreeSpaceExA(m_temp.c_str(), &free, nullptr, nullptr));
     const uint64_t rawSize = free.QuadPart + (1ull << 30);
     // A sparse file: it takes no room of its own.
-    HANDLE hRaw = ::CreateFileA((m_meter + "A.raw").c_str(), GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hRaw);
+    CFile raw;
+    ASSERT_TRUE(raw.Create((m_meter + "A.raw").c_str(), 0));
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(rawSize);
-    const bool sized = ::SetFilePointerEx(hRaw, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(hRaw);
-    ::CloseHandle(hRaw);
+    const bool sized =
+        ::SetFilePointerEx(raw.Handle(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(raw.Handle());
+    raw.Close();
     if (!sized)
         GTEST_SKIP() << "this file system holds no sparse file of " << rawSize << " bytes";
 

@@ -4,6 +4,7 @@
 // files) it must give back.
 
 #include "ImportHarness.h"
+#include "framework/FindHandle.h"
 #include "resource.h"
 
 #include <algorithm>
@@ -41,13 +42,12 @@ int CountFiles(const std::string& folder)
 {
     int n = 0;
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
+    CFindHandle find;
+    if (!find.First((folder + "*").c_str(), fd))
         return 0;
     do
         n += (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
-    while (::FindNextFileA(h, &fd));
-    ::FindClose(h);
+    while (find.Next(fd));
     return n;
 }
 

@@ -241,16 +241,6 @@ void PumpQueuedMessages()
     }
 }
 
-std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action)
-{
-    BoxCloser closer;
-    action();
-    std::vector<std::string> texts;
-    for (const ShownBox& box : closer.Take())
-        texts.push_back(box.owner + "|" + box.caption + "|" + box.text);
-    return texts;
-}
-
 void Tick(HWND hList, int item, bool ticked)
 {
     LVITEMA state = {};

@@ -69,9 +69,6 @@ HDROP DropBlock(const std::vector<std::string>& paths);
 // F5 pressed where the focus is, handled before this returns.
 void PressF5(HWND hFocus);
 
-// Message boxes shown while action runs, closed with OK; their texts.
-std::vector<std::string> CollectMessageBoxes(const std::function<void()>& action);
-
 // Ticks or clears the check box of a list row; of every row for item -1.
 void Tick(HWND hList, int item, bool ticked);
 // Display texts of a list column, top to bottom.
