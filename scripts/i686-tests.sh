@@ -33,8 +33,7 @@ for bin in "$BUILD/win32/bin" "$out/release"; do
     busybox mount --bind "/tmp/run$bin" "$bin"
 done
 ensure_display private
-"$WINESERVER" -p
-"$WINE" cmd /c exit 0 >/dev/null 2>&1 || true  # Wine's own services start with the first program
+start_wine
 
 if [ "${1:-}" = --all ]; then
     select=(-E '^import_e2e\.')  # the cases run below, on the release programs

@@ -191,6 +191,16 @@ stop_display() {
     XVFB_PID=""
 }
 
+# One Wine server for a whole test run: test programs are short, and a server
+# that stops after each and starts again for the next makes some of them wait
+# minutes to start or to end. A first program alone starts Wine's own
+# services (the desktop): without it, a dozen of the first window tests run
+# side by side in a fresh prefix could not create their windows.
+start_wine() {
+    "$WINESERVER" -p
+    "$WINE" cmd /c exit 0 >/dev/null 2>&1 || true
+}
+
 # The private Wine prefix; its first boot takes a while.
 prepare_prefix() {
     # Caption buttons are glyphs of the Marlett font, which this Wine build

@@ -47,7 +47,7 @@ quick() {
     stage build-win64 build_win64
     ensure_display private
     prepare_prefix
-    "$WINESERVER" -p
+    start_wine
     say "the tests of ${labels[*]}"
     stage test-native run_ctest native -L "$pattern" -j "$(nproc)" || status=1
     stage test-win64 run_ctest win64 -L "$pattern" -j "$((4 * $(nproc)))" || status=1
@@ -102,11 +102,7 @@ if [ -n "$I686" ]; then
 fi
 ensure_display private
 stage prefix prepare_prefix
-# One Wine server for the whole run: test programs are short, and a server
-# that stops after each and starts again for the next makes some of them
-# wait minutes to start or to end.
-"$WINESERVER" -p
-"$WINE" cmd /c exit 0 >/dev/null 2>&1 || true  # the first program starts Wine's own services
+start_wine
 
 status=0
 check_format() { (cd "$ROOT" && git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror); }
