@@ -14,7 +14,6 @@ namespace {
 
 const char kSection[] = "ORB600Import";
 const int kHistorySize = 10;
-const UINT_PTR kFirstScanTimer = 1;
 const UINT kFirstScanDelay = 50; // ms: the dialog shows before the first scan
 const DWORD_PTR kCurrentFolderData = 1;
 

@@ -13,6 +13,9 @@ public:
     // -1 for none; the picker shows "&Browse...".
     CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance = -1);
 
+    // The timer whose first tick, once the dialog shows, lists the folder.
+    static constexpr UINT_PTR kFirstScanTimer = 1;
+
     CORB600FileListCtrl m_listMeas;
     CString m_strFolder;                   // exchanged with the folder field
     std::vector<CString> m_arrUsedFolders; // most recent first; 10 entries, empty where unused

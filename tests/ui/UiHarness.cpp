@@ -117,8 +117,6 @@ void UiTest::ExitTool()
 
 namespace {
 
-const UINT_PTR kFirstScanTimer = 1; // the dialog's
-
 CORB600MainDlg* s_pDlg = nullptr;
 const std::function<void(HWND)>* s_pBody = nullptr;
 bool s_bBodyRan = false;
@@ -164,7 +162,7 @@ void CALLBACK RunBody(HWND, UINT, UINT_PTR nID, DWORD)
     // dialog's own timer, which fires first when the dialog is slow to show,
     // would show them to nobody, and the dialog would wait on them for good.
     if (hDlg)
-        ::KillTimer(hDlg, kFirstScanTimer);
+        ::KillTimer(hDlg, CORB600MainDlg::kFirstScanTimer);
     // The dialog shows itself once its queue is first empty.
     if (!hDlg || !::IsWindowVisible(hDlg))
         return;
@@ -197,7 +195,7 @@ INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& bod
 
 void FirstScan(HWND hDlg)
 {
-    ::SendMessageA(hDlg, WM_TIMER, kFirstScanTimer, 0);
+    ::SendMessageA(hDlg, WM_TIMER, CORB600MainDlg::kFirstScanTimer, 0);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
