@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -37,13 +38,12 @@ bool Collect(const std::string& path, std::vector<std::string>& files)
         files.push_back(path);
         return true;
     }
-    DIR* dir = ::opendir(path.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), &::closedir);
     if (!dir)
         return false;
-    while (const dirent* e = ::readdir(dir))
+    while (const dirent* e = ::readdir(dir.get()))
         if (e->d_name[0] != '.')
             files.push_back(path + "/" + e->d_name);
-    ::closedir(dir);
     return true;
 }
 
