@@ -44,19 +44,19 @@ def reached(rel, line):
     m = INCLUDE.match(line)
     if not m:
         return None
-    quoted, spec = m.group(1) == '"', m.group(2)
+    quoted, name = m.group(1) == '"', m.group(2)
     here = os.path.dirname(os.path.join(root, rel))
     # The compiler's search: the includer's folder for quotes, then the
     # include paths the build sets (the root and res/).
     bases = ([here] if quoted else []) + [root, os.path.join(root, "res")]
-    found = [b for b in bases if os.path.exists(os.path.join(b, spec))]
+    found = [b for b in bases if os.path.exists(os.path.join(b, name))]
     if found:
         base = found[0]
-    elif quoted and spec.startswith("."):
+    elif quoted and name.startswith("."):
         base = here
     else:
         base = root
-    target = os.path.relpath(os.path.normpath(os.path.join(base, spec)), root)
+    target = os.path.relpath(os.path.normpath(os.path.join(base, name)), root)
     return None if target.startswith("..") else folder_of(target.replace(os.sep, "/"))
 
 
