@@ -59,27 +59,35 @@ install_packages() {
 # (the same core as 32-bit code, run under qemu-i386-static), native-tsan
 # (the scan's threads), Windows x86_64, Windows i686. Each configures and
 # builds one; test.sh times them as stages.
+configure_native() { configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; }
 build_native() {
-    configure native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    configure_native
     cmake --build "$BUILD/native" -j "$(nproc)"
 }
 
-build_native32() {
-    # Benchmarks under an emulator measure the emulator: only the tests.
+# Benchmarks under an emulator measure the emulator: only the tests.
+configure_native32() {
     configure native32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/linux-i386.cmake" -DORB_BENCH=OFF
+}
+build_native32() {
+    configure_native32
     cmake --build "$BUILD/native32" -j "$(nproc)"
 }
 
-build_native_tsan() {
-    # The scan's threads under ThreadSanitizer: only the tests of meas/.
+# The scan's threads under ThreadSanitizer: only the tests of meas/.
+configure_native_tsan() {
     configure native-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DORB_SANITIZE_WITH=thread -DORB_BENCH=OFF
+}
+build_native_tsan() {
+    configure_native_tsan
     cmake --build "$BUILD/native-tsan" -j "$(nproc)" --target meas_tests
 }
 
 # All of it, or only the targets named (the demo's).
+configure_win64() { configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"; }
 build_win64() {
-    configure win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
+    configure_win64
     cmake --build "$BUILD/win64" -j "$(nproc)" ${1:+--target "$@"}
 }
 
@@ -87,16 +95,37 @@ build_win64() {
 # where they run, in the i386 guest (WIN32_TARGETS=() builds everything):
 # one CTest test per program, and the guest's Python.
 WIN32_TARGETS=(QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect)
-build_win32() {
+configure_win32() {
     configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
         -DORB_TEST_WHOLE_PROGRAMS=ON -DPython3_EXECUTABLE=/usr/bin/python3
+}
+build_win32() {
+    configure_win32
     cmake --build "$BUILD/win32" -j "$(nproc)" ${WIN32_TARGETS[0]:+--target "${WIN32_TARGETS[@]}"}
+}
+
+BUILDS=(native native32 native-tsan win64 win32)
+
+# The builds are configured side by side: a configure keeps one core busy
+# for about ten seconds, most of it checking the compiler.
+configure_all() {
+    local b pids=() status=0
+    for b in "${BUILDS[@]}"; do
+        "configure_${b/-/_}" &
+        pids+=($!)
+    done
+    for b in "${pids[@]}"; do
+        wait "$b" || status=1
+    done
+    return $status
 }
 
 # Each build a stage of its own.
 build_all() {
     local b
-    for b in native native32 native-tsan win64 win32; do
+    say "configuring the builds"
+    stage configure configure_all
+    for b in "${BUILDS[@]}"; do
         say "building $b"
         stage "build-$b" "build_${b/-/_}"
     done

@@ -93,6 +93,17 @@ esac
 [ -z "$I686" ] || WIN32_TARGETS=()
 
 stage install install_packages "${TEST_PACKAGES[@]}"
+ensure_display private
+# The prefix's first boot mostly waits for Wine: it goes on beside the builds.
+mkdir -p "$BUILD"
+prepare_prefix >"$BUILD/prefix.log" 2>&1 &
+prefix_pid=$!
+prefix_ready() {
+    wait "$prefix_pid" && return 0
+    cat "$BUILD/prefix.log" >&2
+    echo "the Wine prefix $WINEPREFIX could not be prepared" >&2
+    return 1
+}
 build_all
 if [ -n "$I686" ]; then
     say "the i386 guest"
@@ -100,8 +111,8 @@ if [ -n "$I686" ]; then
     say "the i686 release"
     stage package-i686 bash "$ROOT/scripts/package.sh" i686
 fi
-ensure_display private
-stage prefix prepare_prefix
+say "the Wine prefix, prepared beside the builds"
+stage prefix prefix_ready
 start_wine
 
 status=0
