@@ -32,8 +32,7 @@ void CDialogImportReporter::ShowMessage(const CString& strText)
 
 void CDialogImportReporter::ShowNowAndThen()
 {
-    const DWORD now = ::GetTickCount();
-    if (now - m_dwShown < 100)
+    if (!m_showLimit.Allow())
         return;
     if (m_nShownRange != m_nRange) {
         m_progress.SetRange(0, static_cast<int>(m_nRange));
@@ -41,5 +40,4 @@ void CDialogImportReporter::ShowNowAndThen()
     }
     m_progress.SetPos(static_cast<int>(m_nRows));
     m_progress.UpdateWindow(); // the run keeps the thread: nothing else paints
-    m_dwShown = now;
 }

@@ -1,10 +1,10 @@
 // CDialogImportReporter: the import run on screen. The progress bar counts
 // the rows of the measurement being converted, messages are boxes over the
-// dialog. Every message to the bar repaints it, which under Wine costs about
-// as much as converting a row: the reporter counts, and the bar shows the
-// count at most ten times a second.
+// dialog. The reporter counts, and the bar shows the count at most ten times
+// a second (CRateLimit).
 #pragma once
 
+#include "RateLimit.h"
 #include "framework/AfxWin.h"
 #include "handover/ImportRun.h"
 
@@ -30,5 +30,5 @@ private:
     uint32_t m_nRange = 0;     // rows of the current measurement
     uint32_t m_nRows = 0;      // of them converted
     uint32_t m_nShownRange = 0;
-    DWORD m_dwShown = 0;
+    CRateLimit m_showLimit{100};
 };

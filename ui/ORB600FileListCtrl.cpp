@@ -1,5 +1,6 @@
 #include "ORB600FileListCtrl.h"
 
+#include "RateLimit.h"
 #include "meas/FolderScan.h"
 #include "meas/ORB600Cells.h"
 #include "res/resource.h"
@@ -60,20 +61,15 @@ template <typename T> int CompareValues(T a, T b)
 class CProgressScanSink : public CORB600ScanSink {
 public:
     CProgressScanSink(CProgressCtrl& progress, const unsigned& nCurrentScan)
-        : m_progress(progress), m_nCurrentScan(nCurrentScan), m_nScan(nCurrentScan),
-          m_dwStepped(::GetTickCount() - kStepEvery)
+        : m_progress(progress), m_nCurrentScan(nCurrentScan), m_nScan(nCurrentScan)
     {
     }
 
-    // The bar moves while the scan works, at most 25 steps a second: a step
-    // repaints it at once, and a repaint for every file took most of a
-    // large folder's scan under Wine.
+    // The bar moves while the scan works, up to 25 steps a second.
     void OnStep() override
     {
-        const DWORD dwNow = ::GetTickCount();
-        if (dwNow - m_dwStepped < kStepEvery)
+        if (!m_stepLimit.Allow())
             return;
-        m_dwStepped = dwNow;
         m_progress.StepIt();
         // The scan holds the thread: draw the step now.
         m_progress.UpdateWindow();
@@ -86,12 +82,10 @@ public:
     bool IsCancelled() override { return m_nCurrentScan != m_nScan; }
 
 private:
-    static constexpr DWORD kStepEvery = 40; // ms
-
     CProgressCtrl& m_progress;      // not owned
     const unsigned& m_nCurrentScan; // the list's
     const unsigned m_nScan;
-    DWORD m_dwStepped; // when the bar last moved
+    CRateLimit m_stepLimit{40};
 };
 
 } // namespace
