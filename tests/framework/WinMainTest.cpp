@@ -1,6 +1,8 @@
-// The framework's program frame: the exit steps run however the start ends.
+// The framework's program frame: the exit steps run however the start ends,
+// and an exception from a message handler stops at its window procedure.
 
 #include "framework/WinApp.h"
+#include "framework/Wnd.h"
 #include "tests/support/BoxCloser.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,26 @@ public:
     bool m_bExited = false;
 };
 
+const UINT kThrow = WM_APP + 1, kAsk = WM_APP + 2;
+
+class CThrowingWnd : public CWnd {
+public:
+    BOOL Create()
+    {
+        return CreateEx(0, AfxDefaultWndClass(), "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kThrow)
+            throw std::runtime_error("the handler failed");
+        if (message == kAsk)
+            return 42;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 } // namespace
 
 TEST(AfxWinMain, AnExceptionFromTheStartIsShownAndTheExitStepsRun)
@@ -35,4 +57,23 @@ TEST(AfxWinMain, AnExceptionFromTheStartIsShownAndTheExitStepsRun)
     EXPECT_TRUE(app.m_bExited);
     ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
     EXPECT_NE(std::string::npos, boxes[0].find("the start failed")) << boxes[0];
+}
+
+// The exception must not reach the system's frames that called the procedure:
+// an i686 build unwinds by its own tables, which those frames lack, and
+// would end the program there.
+TEST(WindowProcedure, AnExceptionFromAHandlerIsShownAndTheWindowGoesOn)
+{
+    CThrowingWnd wnd;
+    ASSERT_TRUE(wnd.Create());
+    std::vector<std::string> boxes = CollectMessageBoxes([&] {
+        ASSERT_TRUE(::PostMessageA(wnd.m_hWnd, kThrow, 0, 0));
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+    });
+    ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+    EXPECT_NE(std::string::npos, boxes[0].find("the handler failed")) << boxes[0];
+    EXPECT_EQ(42, ::SendMessageA(wnd.m_hWnd, kAsk, 0, 0));
+    ::DestroyWindow(wnd.m_hWnd);
 }
