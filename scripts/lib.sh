@@ -96,8 +96,7 @@ build_win64() {
 # one CTest test per program, and the guest's Python.
 WIN32_TARGETS=(QAXORB600 QAXORB600_GER qax4sim QAXR orb6inspect)
 configure_win32() {
-    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-        -DORB_TEST_WHOLE_PROGRAMS=ON -DPython3_EXECUTABLE=/usr/bin/python3
+    configure win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DORB_TEST_WHOLE_PROGRAMS=ON
 }
 build_win32() {
     configure_win32
@@ -159,7 +158,10 @@ configure() {
         rm -rf "$dir"
     fi
     rm -f "$dir/.configured-with"
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    # The system's Python, named: finding one (through pyenv's shims, where
+    # installed) took half of a configure.
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DPython3_EXECUTABLE=/usr/bin/python3 -DPython_EXECUTABLE=/usr/bin/python3 "$@" >/dev/null
     echo "$stamp" > "$dir/.configured-with"
 }
 

@@ -41,8 +41,23 @@ class Isolation:
                 if folder.startswith(users) and os.path.basename(folder) == "Temp":
                     return names
                 return fnmatch.filter(names, "reg*.tmp") if folder == prefix else []
+            # The system's libraries, nine tenths of the prefix, are only
+            # read: linked, not copied. Not the INI files beside them, which
+            # Wine rewrites in place.
+            libraries = tuple(os.path.join(prefix, "drive_c", "windows", name) + os.sep
+                              for name in ("system32", "syswow64", "winsxs"))
+
+            def copy(source, target):
+                if source.startswith(libraries):
+                    try:
+                        os.link(source, target)
+                        return target
+                    except OSError:
+                        pass  # another file system: copied below
+                return shutil.copy2(source, target)
             try:
-                shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing)
+                shutil.copytree(prefix, self.prefix, symlinks=True, ignore=passing,
+                                copy_function=copy)
             except shutil.Error as e:
                 # The other tests' scratch folders come and go anywhere in
                 # the prefix while it is copied: one gone meanwhile is not
