@@ -3,6 +3,7 @@
 // the prefix's 96 DPI here, and at 144 and 192 through at_dpi.py, which sets
 // ORB_TEST_DPI to the DPI it gave the prefix copy.
 
+#include "RectText.h"
 #include "UiHarness.h"
 #include "resource.h"
 
@@ -75,12 +76,6 @@ struct CCompatibilityInfo {
 };
 
 } // namespace
-
-// RECT lives in the global namespace, where lookup finds this.
-static std::ostream& operator<<(std::ostream& os, const RECT& r)
-{
-    return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-}
 
 using DialogScale = UiTest;
 

@@ -1,20 +1,10 @@
 // Where the resizing rules put a control, for client areas the dialog
 // itself cannot be made to take.
 
+#include "RectText.h"
 #include "ui/ZrResizingDialog.h"
 
 #include <gtest/gtest.h>
-
-// RECT lives in the global namespace, where lookup finds these.
-static bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-static std::ostream& operator<<(std::ostream& os, const RECT& r)
-{
-    return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-}
 
 TEST(ResizingRules, ControlsFollowTheirAnchors)
 {
