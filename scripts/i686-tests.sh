@@ -32,6 +32,10 @@ for bin in "$BUILD/win32/bin" "$out/release"; do
     cp -a "$bin/." "/tmp/run$bin/"
     busybox mount --bind "/tmp/run$bin" "$bin"
 done
+# The same for the programs the tests copy into a prefix copy's temporary
+# folder: the copies go to the guest's own disk, beside its prefix (linked,
+# not copied).
+export ORB_PREFIX_COPIES=/var/tmp/orb-prefixes
 ensure_display private
 start_wine
 

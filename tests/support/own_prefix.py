@@ -31,14 +31,21 @@ def main():
         print("skipped: no Xvfb for a display of its own; scripts/test.sh installs it")
         return 77
 
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    # Wine reads programs wrongly from a folder shared into a virtual machine
+    # (the i386 guest's build folder), and the tests run copies of programs
+    # from the prefix's temporary folder: there, ORB_PREFIX_COPIES names a
+    # folder of the machine's own for the copy.
+    work = args.work
+    if os.environ.get("ORB_PREFIX_COPIES"):
+        work = os.path.join(os.environ["ORB_PREFIX_COPIES"], os.path.basename(args.work))
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
     registry = []
     env = dict(os.environ)
     if args.dpi:
         registry.append((r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", args.dpi))
         env["ORB_TEST_DPI"] = str(args.dpi)
-    isolation = Isolation(args.work, runner_prefix(args.wine), registry=registry)
+    isolation = Isolation(work, runner_prefix(args.wine), registry=registry)
     try:
         env.update(WINEPREFIX=os.environ["WINEPREFIX"], DISPLAY=os.environ["DISPLAY"])
         return subprocess.run([args.wine] + args.program, env=env).returncode
