@@ -1,6 +1,8 @@
 // The framework's program frame: the exit steps run however the start ends,
-// and an exception from a message handler stops at its window procedure.
+// and an exception from a message handler or a dialog's start stops at its
+// procedure.
 
+#include "framework/Dialog.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 #include "tests/support/BoxCloser.h"
@@ -45,6 +47,33 @@ protected:
     }
 };
 
+const UINT kDialogTemplate = 100; // WinMainTest.rc
+
+class CThrowingDialog : public CDialog {
+public:
+    CThrowingDialog() : CDialog(kDialogTemplate) {}
+
+protected:
+    BOOL OnInitDialog() override { throw std::runtime_error("the dialog could not start"); }
+};
+
+class CDialogApp : public CWinApp {
+public:
+    CDialogApp() : CWinApp("frame test") {}
+    BOOL InitInstance() override
+    {
+        CThrowingDialog dlg;
+        dlg.DoModal();
+        return FALSE;
+    }
+    int ExitInstance() override
+    {
+        m_bExited = true;
+        return 0;
+    }
+    bool m_bExited = false;
+};
+
 } // namespace
 
 TEST(AfxWinMain, AnExceptionFromTheStartIsShownAndTheExitStepsRun)
@@ -76,4 +105,18 @@ TEST(WindowProcedure, AnExceptionFromAHandlerIsShownAndTheWindowGoesOn)
     EXPECT_NE(std::string::npos, boxes[0].find("the handler failed")) << boxes[0];
     EXPECT_EQ(42, ::SendMessageA(wnd.m_hWnd, kAsk, 0, 0));
     ::DestroyWindow(wnd.m_hWnd);
+}
+
+// What a user sees: one box, then the exit steps. On x86_64 an exception let
+// out of the dialog's procedure still reaches AfxWinMain's catch through the
+// system's dialog loop; an i686 build cannot unwind those frames and ends at
+// once, without a box.
+TEST(DialogProcedure, AnExceptionFromTheDialogsStartIsShownAndTheExitStepsRun)
+{
+    CDialogApp app;
+    std::vector<std::string> boxes =
+        CollectMessageBoxes([&] { AfxWinMain(::GetModuleHandleA(nullptr)); });
+    EXPECT_TRUE(app.m_bExited);
+    ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+    EXPECT_NE(std::string::npos, boxes[0].find("the dialog could not start")) << boxes[0];
 }
