@@ -2,14 +2,13 @@
 # Sets up, then runs every test: the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, its 32-bit twin under qemu-i386-static with
 # UndefinedBehaviorSanitizer, the folder scan's tests under ThreadSanitizer,
-# the Windows x86_64 build under wine64. Of the Windows i686 build, what
-# ships, the stand-in host and the inspector are built. Ends with the seconds
-# each stage took.
+# the Windows x86_64 build under wine64, and last the Windows i686 build's
+# tests of the Windows half under 32-bit Wine in an emulated i386 machine
+# (scripts/i386-guest.sh, built once and cached; scripts/i686-tests.sh names
+# the subset that runs there). Ends with the seconds each stage took.
 #
-# bash scripts/test.sh --i686: besides, the i686 build's tests of the Windows
-# half under 32-bit Wine in an emulated i386 machine (scripts/i386-guest.sh,
-# built once and cached; scripts/i686-tests.sh names what runs there).
-# --i686-all: every i686 test program and end-to-end case there.
+# bash scripts/test.sh --i686-all: every i686 test program and end-to-end
+# case in the guest, not only the subset.
 #
 # bash scripts/test.sh --quick [FOLDER...]: the quick loop while changing the
 # code. Rebuilds the native and x86_64 builds and runs their tests of the
@@ -84,13 +83,8 @@ if [ "${1:-}" = --quick ]; then
     exit
 fi
 # What the i686 stage runs in the guest (scripts/i686-tests.sh's arguments).
-I686=""
 I686_ARGS=""
-case ${1:-} in
-    --i686) I686=yes ;;
-    --i686-all) I686=yes I686_ARGS=--all ;;
-esac
-[ -z "$I686" ] || WIN32_TARGETS=()
+[ "${1:-}" != --i686-all ] || I686_ARGS=--all
 
 stage install install_packages "${TEST_PACKAGES[@]}"
 ensure_display private
@@ -105,12 +99,6 @@ prefix_ready() {
     return 1
 }
 build_all
-if [ -n "$I686" ]; then
-    say "the i386 guest"
-    stage guest-i386 bash "$ROOT/scripts/i386-guest.sh" image >/dev/null
-    say "the i686 release"
-    stage package-i686 bash "$ROOT/scripts/package.sh" i686
-fi
 say "the Wine prefix, prepared beside the builds"
 stage prefix prefix_ready
 start_wine
@@ -134,9 +122,22 @@ say "Windows x86_64 tests under wine64 (display $DISPLAY)"
 # message boxes. Four times as many as there are cores keep the cores busy
 # (twice as many left them a third busy).
 stage test-win64 run_ctest win64 -j "$((4 * $(nproc)))" || status=1
-if [ -n "$I686" ]; then
+# The i686 stages come last: the guest's first build takes a quarter of an
+# hour, and every stage before tells its own result meanwhile.
+i686_ready=yes
+say "the i686 build's test programs"
+WIN32_TARGETS=()
+stage build-win32-tests build_win32 || i686_ready=""
+say "the i686 release"
+stage package-i686 bash "$ROOT/scripts/package.sh" i686 || i686_ready=""
+say "the i386 guest (built once, then cached)"
+stage guest-i386 bash "$ROOT/scripts/i386-guest.sh" image >/dev/null || i686_ready=""
+if [ -n "$i686_ready" ]; then
     say "Windows i686 tests under 32-bit Wine in the i386 guest"
     stage test-i686 test_i686 || status=1
+else
+    echo "the i686 tests did not run: a step they need failed (above)" >&2
+    status=1
 fi
 print_stages
 exit $status
