@@ -59,13 +59,9 @@ void Measure(HWND hDlg)
     CORB600MainDlg& dlg = *s_pDlg;
     std::vector<int> checked;
     dlg.m_listMeas.GetCheckedRecords(checked);
-    std::vector<const CORB600Json*> records;
-    for (int n : checked)
-        records.push_back(dlg.m_listMeas.GetRecord(n));
-    f.measurements = static_cast<int>(records.size());
+    f.measurements = static_cast<int>(checked.size());
 
     CORB600ImportRequest request;
-    request.strFolder = dlg.m_strFolder;
     request.hClientWnd = hDlg;
     HWND hButton = ::GetDlgItem(hDlg, IDC_IMPORT);
     // Alternated, so a slow spell of the machine falls on both.
@@ -75,7 +71,7 @@ void Measure(HWND hDlg)
                        reinterpret_cast<LPARAM>(hButton));
         double t1 = Now();
         CSilentReporter reporter;
-        ZrExchangeStatus status = ImportMeasurements(request, records, reporter);
+        ZrExchangeStatus status = ImportMeasurements(request, *dlg.m_pFolder, checked, reporter);
         double t2 = Now();
         if (status != ZrExchangeStatus::Ok || reporter.m_nMessages) {
             std::fprintf(stderr, "the import failed (code %d): is the stand-in host running?\n",

@@ -144,11 +144,7 @@ int main(int argc, char** argv)
     list.CreateEx(0, WC_LISTVIEWA, "",
                   WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, rcList,
                   parent.GetSafeHwnd(), 1108);
-    list.InitColumns();
-
-    // The list holds the folder's records, as after the dialog's scan.
-    CProgressCtrl noProgress;
-    list.ScanFolder(noProgress, folder);
+    list.InitColumns(0, FALSE);
 
     // The scan on the calling thread and on workers, turn about, so that a
     // neighbour's load falls on both alike.
@@ -156,28 +152,32 @@ int main(int argc, char** argv)
     std::vector<double> arrSequential, arrParallel, arrFill;
     CSteps steps;
     size_t records = 0;
+    const CORB600Folder noFolder;
     for (int i = 0; i < repeats; ++i) {
-        CORB600JsonArray arr;
+        // The dialog's scan: the folder object the list shows.
+        std::unique_ptr<CORB600Folder> listed;
         for (unsigned n : {0u, nWorkers}) {
-            arr.clear();
+            listed.reset();
             CSilentSink sink;
             CORB600FolderScan scan(ZrPlatformFileSystem());
             scan.SetWorkers(n);
             LARGE_INTEGER t0, t1;
             ::QueryPerformanceCounter(&t0);
-            scan.Scan(folder, arr, sink);
+            listed = scan.ScanFolder(folder, sink);
             ::QueryPerformanceCounter(&t1);
             (n ? arrParallel : arrSequential).push_back(Seconds(t0, t1));
-            records = arr.size();
+            records = static_cast<size_t>(listed->GetRecordCount());
         }
-        steps.Measure(folder, arr, nWorkers);
+        steps.Measure(folder, listed->GetRecords(), nWorkers);
 
         LARGE_INTEGER t2, t3;
         ::QueryPerformanceCounter(&t2);
-        list.FillList();
+        list.SetFolder(*listed);
         list.UpdateWindow(); // the visible rows ask for their texts
         ::QueryPerformanceCounter(&t3);
         arrFill.push_back(Seconds(t2, t3));
+        // The list lets go of the folder before it goes.
+        list.SetFolder(noFolder);
     }
     const double sequential = Median(arrSequential), parallel = Median(arrParallel),
                  fill = Median(arrFill);

@@ -3,7 +3,6 @@
 #include "HandOverNames.h"
 #include "ORB600Client.h"
 #include "framework/WinApp.h"
-#include "meas/FolderScan.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ private:
 } // namespace
 
 ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
-                                    const std::vector<const CORB600Json*>& records,
+                                    const CORB600Folder& folder, const std::vector<int>& arrRecords,
                                     IImportReporter& reporter)
 {
     // Detaches and closes when it goes, whichever way the run ends.
@@ -38,11 +37,15 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
     }
 
     reporter.OnAttached();
-    for (const CORB600Json* pRecord : records) {
-        // Found again: it may have gone since the scan.
+    for (int nRecord : arrRecords) {
+        const CORB600Json* pRecord = folder.GetRecord(nRecord);
+        if (!pRecord)
+            continue;
+        if (reporter.IsStopRequested())
+            break;
         CString strRawPath;
         if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found)
-            strRawPath = FindRawFile(request.strFolder, pRecord->m_strFileName);
+            strRawPath = folder.FindRawFile(*pRecord);
         ORB600ImportResult result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
         reporter.OnMeasurementDone(*pRecord, result);
         if (result == ORB600ImportResult::RunEnded)

@@ -5,7 +5,7 @@
 
 #include "HandOver.h"
 #include "exchange/ZrExchangeClient.h"
-#include "meas/ORB600Json.h"
+#include "meas/ORB600Folder.h"
 
 #include <vector>
 
@@ -22,20 +22,23 @@ public:
     virtual void ShowMessage(const CString& strText) = 0;
     // After each measurement, once its messages are shown.
     virtual void OnMeasurementDone(const CORB600Json&, ORB600ImportResult) {}
+    // Asked before each measurement: true ends the run there, with nothing
+    // half handed over and the host detached as after the last one.
+    virtual bool IsStopRequested() { return false; }
 };
 
 struct CORB600ImportRequest {
-    CString strFolder;         // where the records were scanned; raw files are found there again
     BOOL bImportRaw = TRUE;    // FALSE keeps every raw signal back
     HWND hClientWnd = nullptr; // written into the slot as the client's tag
     int nHostInstance = -1;    // which host, when several offer a slot
 };
 
-// Hands the records to the host, up to the first whose conversion ends the
-// run. Returns Ok when the run took place, each converted measurement's
+// Hands the records of the folder at those indexes to the host, in that
+// order, up to the first whose conversion ends the run; raw files are found
+// again in that folder. Returns Ok when the run took place, each converted measurement's
 // result going to the reporter; otherwise the status that kept it from
 // attaching, whose message (none for Declined) the reporter was given. A
 // refused slot is released.
 ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
-                                    const std::vector<const CORB600Json*>& records,
+                                    const CORB600Folder& folder, const std::vector<int>& arrRecords,
                                     IImportReporter& reporter);

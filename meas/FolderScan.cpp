@@ -126,6 +126,14 @@ ZrListResult CORB600FolderScan::Scan(const CString& strFolder, CORB600JsonArray&
     return result;
 }
 
+std::unique_ptr<CORB600Folder> CORB600FolderScan::ScanFolder(const CString& strFolder,
+                                                             CORB600ScanSink& sink)
+{
+    CORB600JsonArray records;
+    const ZrListResult result = Scan(strFolder, records, sink);
+    return std::make_unique<CORB600Folder>(strFolder, std::move(records), result);
+}
+
 void CORB600FolderScan::ReadFile(const CString& strFolder, const CZrFindData& fd,
                                  CFileResult& result)
 {

@@ -2,6 +2,7 @@
 // folder into records, and finds the raw signal file of a measurement.
 #pragma once
 
+#include "ORB600Folder.h"
 #include "ORB600Json.h"
 #include "ZrFileSystem.h"
 #include "ZrReadAhead.h"
@@ -108,6 +109,9 @@ public:
     // No worker outlives the call, whichever way it ends; an exception while
     // reading a file is thrown here when that file's turn comes.
     ZrListResult Scan(const CString& strFolder, CORB600JsonArray& records, CORB600ScanSink& sink);
+    // The same scan into a new folder object; one that was cancelled holds
+    // only the records taken before.
+    std::unique_ptr<CORB600Folder> ScanFolder(const CString& strFolder, CORB600ScanSink& sink);
 
 private:
     struct CFileResult {

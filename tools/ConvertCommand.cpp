@@ -22,15 +22,15 @@ public:
 // The measurement is read by the scan of its folder, as the dialog reads it.
 // Null, with why in words (empty: there is no such file), when it is not
 // listed.
-const CORB600Json* ReadMeasurement(const CString& strPath, CORB600JsonArray& records,
+const CORB600Json* ReadMeasurement(const CString& strPath, std::unique_ptr<CORB600Folder>& folder,
                                    CString& strWhyNot)
 {
     const int slash = strPath.ReverseFind('\\');
     CQuietSink sink;
     sink.m_strWanted = strPath.Mid(slash + 1);
     CORB600FolderScan scan(ZrPlatformFileSystem());
-    scan.Scan(slash >= 0 ? strPath.Left(slash + 1) : CString(".\\"), records, sink);
-    const CORB600Json* record = FindRecord(records, sink.m_strWanted);
+    folder = scan.ScanFolder(slash >= 0 ? strPath.Left(slash + 1) : CString(".\\"), sink);
+    const CORB600Json* record = folder->GetRecord(FindRecord(*folder, sink.m_strWanted));
     if (!record)
         strWhyNot = SkipReason(sink.m_entry);
     return record;
@@ -67,9 +67,9 @@ int Convert(int argc, char** argv)
         std::fprintf(stderr, "usage: orb6inspect convert MEAS.orb6 OUT\n");
         return 2;
     }
-    CORB600JsonArray records;
+    std::unique_ptr<CORB600Folder> folder;
     CString why;
-    const CORB600Json* record = ReadMeasurement(PathArgument(argv[0]), records, why);
+    const CORB600Json* record = ReadMeasurement(PathArgument(argv[0]), folder, why);
     if (!record) {
         std::fprintf(stderr, "orb6inspect: %s: %s\n", argv[0],
                      why.IsEmpty() ? "not found" : why.GetString());

@@ -38,29 +38,28 @@ bool ParseImportArguments(int argc, char** argv, CImportArguments& args)
     if (argc < 1)
         return false;
     args.pszFolder = argv[0];
-    args.request.strFolder = PathArgument(argv[0]);
     args.arrNames.assign(argv + 1, argv + argc);
     return true;
 }
 
 // The named measurements in the order given, or all in listing order. A name
 // that is not a measurement of the folder is a failure.
-std::vector<const CORB600Json*> ChooseMeasurements(const CORB600JsonArray& records,
-                                                   const std::vector<const char*>& arrNames,
-                                                   int& nFailures)
+std::vector<int> ChooseMeasurements(const CORB600Folder& folder,
+                                    const std::vector<const char*>& arrNames, int& nFailures)
 {
-    std::vector<const CORB600Json*> chosen;
+    std::vector<int> chosen;
     for (const char* pszName : arrNames) {
-        if (const CORB600Json* found = FindRecord(records, pszName)) {
-            chosen.push_back(found);
+        const int nFound = FindRecord(folder, pszName);
+        if (nFound >= 0) {
+            chosen.push_back(nFound);
         } else {
             std::printf("%s\tnot a measurement of the folder\n", pszName);
             ++nFailures;
         }
     }
     if (arrNames.empty())
-        for (const std::unique_ptr<CORB600Json>& r : records)
-            chosen.push_back(r.get());
+        for (int i = 0; i < folder.GetRecordCount(); ++i)
+            chosen.push_back(i);
     return chosen;
 }
 
@@ -99,11 +98,12 @@ int ReportRunRefused(const CLineReporter& reporter)
 
 // The measurements after the one whose conversion ended the run; returns
 // how many.
-int ReportNotReached(const std::vector<const CORB600Json*>& arrChosen, size_t nDone)
+int ReportNotReached(const CORB600Folder& folder, const std::vector<int>& arrChosen, size_t nDone)
 {
     int notReached = 0;
     for (size_t i = nDone; i < arrChosen.size(); ++i) {
-        std::printf("%s\tnot imported: the run ended\n", arrChosen[i]->m_strFileName.GetString());
+        std::printf("%s\tnot imported: the run ended\n",
+                    folder.GetRecord(arrChosen[i])->m_strFileName.GetString());
         ++notReached;
     }
     return notReached;
@@ -133,14 +133,15 @@ public:
 
 // The conversion alone, once more without disk or host, to tell what the
 // hand-over itself costs.
-void PrintTiming(const std::vector<const CORB600Json*>& arrChosen, double fStart, double fScanned)
+void PrintTiming(const CORB600Folder& folder, const std::vector<int>& arrChosen, double fStart,
+                 double fScanned)
 {
     const double imported = Seconds();
-    for (const CORB600Json* record : arrChosen) {
+    for (int nRecord : arrChosen) {
         CDiscardSink discard;
         uint32_t dataOffset = 0;
         CConversionError error;
-        WriteHostFile(*record, discard, nullptr, dataOffset, error);
+        WriteHostFile(*folder.GetRecord(nRecord), discard, nullptr, dataOffset, error);
     }
     const double convert = Seconds() - imported;
     const double total = imported - fStart;
@@ -164,24 +165,23 @@ int Import(int argc, char** argv)
         return 2;
     }
     const double start = Seconds();
-    CORB600JsonArray records;
-    if (!ScanFolderArgument(args.pszFolder, records))
+    const std::unique_ptr<CORB600Folder> folder = ScanFolderArgument(args.pszFolder);
+    if (!folder)
         return 1;
     int failures = 0;
-    const std::vector<const CORB600Json*> chosen =
-        ChooseMeasurements(records, args.arrNames, failures);
+    const std::vector<int> chosen = ChooseMeasurements(*folder, args.arrNames, failures);
 
     args.request.hClientWnd = CreateClientWindow();
     const double scanned = Seconds();
     CLineReporter reporter;
-    const ZrExchangeStatus status = ImportMeasurements(args.request, chosen, reporter);
+    const ZrExchangeStatus status = ImportMeasurements(args.request, *folder, chosen, reporter);
     if (args.request.hClientWnd)
         ::DestroyWindow(args.request.hClientWnd);
     if (status != ZrExchangeStatus::Ok)
         return ReportRunRefused(reporter);
-    failures += reporter.m_nFailures + ReportNotReached(chosen, reporter.m_nDone);
+    failures += reporter.m_nFailures + ReportNotReached(*folder, chosen, reporter.m_nDone);
 
     if (args.bTiming)
-        PrintTiming(chosen, start, scanned);
+        PrintTiming(*folder, chosen, start, scanned);
     return failures ? 1 : 0;
 }

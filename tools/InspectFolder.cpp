@@ -72,22 +72,23 @@ public:
 
 } // namespace
 
-bool ScanFolderArgument(const char* pszFolder, CORB600JsonArray& records)
+std::unique_ptr<CORB600Folder> ScanFolderArgument(const char* pszFolder)
 {
     CPrintSink sink;
     CORB600FolderScan scan(ZrPlatformFileSystem());
-    if (scan.Scan(PathArgument(pszFolder), records, sink) == ZrListResult::CannotList) {
+    std::unique_ptr<CORB600Folder> folder = scan.ScanFolder(PathArgument(pszFolder), sink);
+    if (folder->GetListResult() == ZrListResult::CannotList) {
         std::fprintf(stderr, "orb6inspect: cannot list folder %s\n", pszFolder);
-        return false;
+        return nullptr;
     }
-    return true;
+    return folder;
 }
 
-const CORB600Json* FindRecord(const CORB600JsonArray& records, const char* pszFileName)
+int FindRecord(const CORB600Folder& folder, const char* pszFileName)
 {
     // Of names equal but for letter case (a case-sensitive file system), the last.
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-        if ((*it)->m_strFileName.CompareNoCase(pszFileName) == 0)
-            return it->get();
-    return nullptr;
+    for (int i = folder.GetRecordCount() - 1; i >= 0; --i)
+        if (folder.GetRecord(i)->m_strFileName.CompareNoCase(pszFileName) == 0)
+            return i;
+    return -1;
 }

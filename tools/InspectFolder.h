@@ -16,8 +16,9 @@ std::string Escaped(const CString& strText);
 CString PathArgument(const char* pszPath);
 
 // Scans the folder named on the command line and prints a line for each file
-// the list leaves out; false, with a message, when the folder cannot be listed.
-bool ScanFolderArgument(const char* pszFolder, CORB600JsonArray& records);
+// the list leaves out; null, with a message, when the folder cannot be listed.
+std::unique_ptr<CORB600Folder> ScanFolderArgument(const char* pszFolder);
 
-// The record of that file name in any letter case; null when there is none.
-const CORB600Json* FindRecord(const CORB600JsonArray& records, const char* pszFileName);
+// The index of the record of that file name in any letter case; -1 when
+// there is none.
+int FindRecord(const CORB600Folder& folder, const char* pszFileName);

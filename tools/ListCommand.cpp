@@ -11,10 +11,10 @@ int List(int argc, char** argv)
         std::fprintf(stderr, "usage: orb6inspect list FOLDER\n");
         return 2;
     }
-    CORB600JsonArray records;
-    if (!ScanFolderArgument(argv[0], records))
+    const std::unique_ptr<CORB600Folder> folder = ScanFolderArgument(argv[0]);
+    if (!folder)
         return 1;
-    for (const std::unique_ptr<CORB600Json>& record : records) {
+    for (const std::unique_ptr<CORB600Json>& record : folder->GetRecords()) {
         std::printf("record");
         for (int i = 0; i < kORB600ColumnCount; ++i)
             std::printf("\t%s", Escaped(RecordCellText(*record, i)).c_str());

@@ -27,7 +27,8 @@ void CDialogImportReporter::Step()
 
 void CDialogImportReporter::ShowMessage(const CString& strText)
 {
-    AfxMessageBox(strText);
+    if (!m_bClosing)
+        AfxMessageBox(strText);
 }
 
 void CDialogImportReporter::ShowNowAndThen()

@@ -1,7 +1,8 @@
 // CDialogImportReporter: the import run on screen. The progress bar counts
 // the rows of the measurement being converted, messages are boxes over the
 // dialog. The reporter counts, and the bar shows the count at most ten times
-// a second (CRateLimit).
+// a second (CRateLimit). Once the dialog is closing the run stops after the
+// measurement being handed over, and shows no more boxes.
 #pragma once
 
 #include "RateLimit.h"
@@ -12,7 +13,11 @@
 
 class CDialogImportReporter : public IImportReporter {
 public:
-    explicit CDialogImportReporter(CProgressCtrl& progress) : m_progress(progress) {}
+    // bClosing: the dialog's, set when it is closed during the run.
+    CDialogImportReporter(CProgressCtrl& progress, const bool& bClosing)
+        : m_progress(progress), m_bClosing(bClosing)
+    {
+    }
     // Hidden again whichever way the run ends.
     ~CDialogImportReporter() override;
     CDialogImportReporter(const CDialogImportReporter&) = delete;
@@ -22,13 +27,15 @@ public:
     void Start(uint32_t nRows) override;
     void Step() override;
     void ShowMessage(const CString& strText) override;
+    bool IsStopRequested() override { return m_bClosing; }
 
 private:
     void ShowNowAndThen();
 
     CProgressCtrl& m_progress; // not owned
-    uint32_t m_nRange = 0;     // rows of the current measurement
-    uint32_t m_nRows = 0;      // of them converted
+    const bool& m_bClosing;
+    uint32_t m_nRange = 0; // rows of the current measurement
+    uint32_t m_nRows = 0;  // of them converted
     uint32_t m_nShownRange = 0;
     CRateLimit m_showLimit{100};
 };

@@ -1,10 +1,7 @@
 #include "ORB600FileListCtrl.h"
 
-#include "RateLimit.h"
-#include "meas/FolderScan.h"
 #include "meas/ORB600Cells.h"
 #include "res/resource.h"
-#include "settings/ZrProfile.h"
 
 #include <windowsx.h>
 
@@ -16,8 +13,6 @@ namespace {
 const int kColumnPercent[] = {45, 20, 10, 10, 7, 8};
 static_assert(std::size(kColumnPercent) == static_cast<size_t>(kORB600ColumnCount),
               "a share for every column");
-
-const int kScanProgressRange = 25;
 
 // The sort-arrow bitmaps are drawn for 96 DPI.
 const int kSortArrowSize = 14;
@@ -33,15 +28,12 @@ int SortArrowSize(HWND hHeader)
     return ::MulDiv(kSortArrowSize, nDpi, kDesignDpi);
 }
 
-// The bitmap a header item had is deleted here: the header owns none. A
-// null bitmap takes the item's arrow away.
+// A null bitmap takes the item's arrow away.
 void SetHeaderBitmap(HWND hHeader, int nItem, HBITMAP hbm)
 {
     HDITEMA item = {};
     item.mask = HDI_FORMAT | HDI_BITMAP;
     ::SendMessageA(hHeader, HDM_GETITEMA, nItem, reinterpret_cast<LPARAM>(&item));
-    if (item.hbm)
-        ::DeleteObject(item.hbm);
     if (hbm)
         item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
     else
@@ -55,51 +47,20 @@ template <typename T> int CompareValues(T a, T b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-// The scan's steps on the progress bar, its messages in boxes. A box runs a
-// message loop: what it dispatches may start another scan or close the
-// dialog, which ends this one.
-class CProgressScanSink : public CORB600ScanSink {
-public:
-    CProgressScanSink(CProgressCtrl& progress, const unsigned& nCurrentScan)
-        : m_progress(progress), m_nCurrentScan(nCurrentScan), m_nScan(nCurrentScan)
-    {
-    }
-
-    // The bar moves while the scan works, up to 25 steps a second.
-    void OnStep() override
-    {
-        if (!m_stepLimit.Allow())
-            return;
-        m_progress.StepIt();
-        // The scan holds the thread: draw the step now.
-        m_progress.UpdateWindow();
-    }
-    void OnEntry(const CORB600ScanEntry& entry) override
-    {
-        if (const char* pszMessage = ScanOutcomeMessage(entry.outcome))
-            AfxMessageBox(pszMessage);
-    }
-    bool IsCancelled() override { return m_nCurrentScan != m_nScan; }
-
-private:
-    CProgressCtrl& m_progress;      // not owned
-    const unsigned& m_nCurrentScan; // the list's
-    const unsigned m_nScan;
-    CRateLimit m_stepLimit{40};
-};
+// What the list shows before a folder is handed to it.
+const CORB600Folder& NoFolder()
+{
+    static const CORB600Folder noFolder;
+    return noFolder;
+}
 
 } // namespace
 
-const CORB600Json* CORB600FileListCtrl::GetRecord(int nIndex) const
-{
-    if (nIndex < 0 || nIndex >= GetRecordCount())
-        return nullptr;
-    return m_arrRecords[static_cast<size_t>(nIndex)].get();
-}
+CORB600FileListCtrl::CORB600FileListCtrl() : m_pFolder(&NoFolder()) {}
 
 CString CORB600FileListCtrl::GetCellText(int nRecord, int nColumn) const
 {
-    const CORB600Json* pRecord = GetRecord(nRecord);
+    const CORB600Json* pRecord = m_pFolder->GetRecord(nRecord);
     return pRecord ? RecordCellText(*pRecord, nColumn) : CString();
 }
 
@@ -109,7 +70,7 @@ CString CORB600FileListCtrl::GetRowTip(int nItem) const
     if (nItem < 0 || nItem >= GetItemCount())
         return strTip;
     const int nRecord = static_cast<int>(GetItemData(nItem));
-    if (!GetRecord(nRecord))
+    if (!m_pFolder->GetRecord(nRecord))
         return strTip;
     for (int i = 0; i < kORB600ColumnCount; ++i) {
         char szHeading[128] = "";
@@ -135,7 +96,7 @@ int CORB600FileListCtrl::ColumnWidth(int nColumn) const
     return w * kColumnPercent[nColumn] / 100;
 }
 
-void CORB600FileListCtrl::InitColumns()
+void CORB600FileListCtrl::InitColumns(int nSortColumn, BOOL bSortAscending)
 {
     for (int i = 0; i < kORB600ColumnCount; ++i) {
         InsertColumn(i, AfxLoadString(IDS_COL_NAME + i), LVCFMT_LEFT, ColumnWidth(i), i);
@@ -144,45 +105,28 @@ void CORB600FileListCtrl::InitColumns()
     // Our own tip, not the list's info tip: that one never shows under Wine.
     m_rowTip.Create(GetSafeHwnd());
 
-    m_nSortColumn = ProfileReadInt(m_pszSection, "SortColumn", m_nSortColumn);
-    m_bSortAscending = ProfileReadInt(m_pszSection, "SortOrder", m_bSortAscending) != 0;
+    m_nSortColumn = nSortColumn;
+    m_bSortAscending = bSortAscending;
     if (m_nSortColumn > kORB600ColumnCount - 1)
         m_nSortColumn = kORB600ColumnCount - 1;
     // A negative column from a hand-edited profile sorts by name.
     if (m_nSortColumn < 0)
         m_nSortColumn = 0;
+    LoadSortArrows();
     UpdateSortArrows(m_nSortColumn, m_nSortColumn);
 }
 
-void CORB600FileListCtrl::ScanFolder(CProgressCtrl& progress, const CString& strFolder)
-{
-    CWaitCursor wait;
-    progress.ShowWindow(SW_SHOW);
-    progress.SetPos(0);
-    progress.SetStep(1);
-    progress.SetRange(0, kScanProgressRange);
-
-    // An unlistable folder ends like one without measurements: an empty list.
-    ++m_nScan;
-    CProgressScanSink sink(progress, m_nScan);
-    CORB600FolderScan scan(ZrPlatformFileSystem());
-    scan.Scan(strFolder, m_arrRecords, sink);
-
-    // A scan begun during this one has shown its own records.
-    if (!sink.IsCancelled())
-        FillList();
-    progress.ShowWindow(SW_HIDE);
-}
-
-void CORB600FileListCtrl::FillList()
+void CORB600FileListCtrl::SetFolder(const CORB600Folder& folder)
 {
     // A tip would name a row that went.
     HideRowTip();
     // One repaint for the whole list, not one per item.
     SendMessage(WM_SETREDRAW, FALSE);
     DeleteAllItems();
-    SendMessage(LVM_SETITEMCOUNT, m_arrRecords.size());
-    for (int i = 0; i < GetRecordCount(); ++i) {
+    m_pFolder = &folder;
+    const int nCount = folder.GetRecordCount();
+    SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(nCount));
+    for (int i = 0; i < nCount; ++i) {
         LVITEMA item = {};
         item.mask = LVIF_TEXT | LVIF_PARAM;
         item.iItem = i;
@@ -197,9 +141,8 @@ void CORB600FileListCtrl::FillList()
 
 int CORB600FileListCtrl::CompareRecords(int nA, int nB) const
 {
-    const CORB600Json* pA = GetRecord(nA);
-    const CORB600Json* pB = GetRecord(nB);
-    // Items of a previous scan may outlive their records while a scan runs.
+    const CORB600Json* pA = m_pFolder->GetRecord(nA);
+    const CORB600Json* pB = m_pFolder->GetRecord(nB);
     if (!pA || !pB)
         return CompareValues(pA != nullptr, pB != nullptr);
     int n;
@@ -236,32 +179,25 @@ void CORB600FileListCtrl::SortByColumn(int nColumn)
     m_nSortColumn = nColumn;
     UpdateSortArrows(nColumn, nOld);
     SortItems(&CORB600FileListCtrl::CompareItems, reinterpret_cast<DWORD_PTR>(this));
-    ProfileWriteInt(m_pszSection, "SortColumn", nColumn);
-    ProfileWriteInt(m_pszSection, "SortOrder", m_bSortAscending ? 1 : 0);
+    ::SendMessageA(GetParent(), UWM_SORT_CHANGED, static_cast<WPARAM>(nColumn),
+                   m_bSortAscending ? 1 : 0);
+}
+
+void CORB600FileListCtrl::LoadSortArrows()
+{
+    const int nSize = SortArrowSize(GetHeaderCtrl());
+    m_arrowUp.LoadImage(AfxGetResourceHandle(), IDB_SORT_UP, nSize, nSize, LR_LOADMAP3DCOLORS);
+    m_arrowDown.LoadImage(AfxGetResourceHandle(), IDB_SORT_DOWN, nSize, nSize, LR_LOADMAP3DCOLORS);
 }
 
 void CORB600FileListCtrl::UpdateSortArrows(int nNew, int nOld)
 {
     HWND hHeader = GetHeaderCtrl();
     int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
-    if (nNew >= 0 && nNew < nCount) {
-        int nSize = SortArrowSize(hHeader);
-        SetHeaderBitmap(hHeader, nNew,
-                        static_cast<HBITMAP>(::LoadImageA(
-                            AfxGetResourceHandle(),
-                            MAKEINTRESOURCEA(m_bSortAscending ? IDB_SORT_UP : IDB_SORT_DOWN),
-                            IMAGE_BITMAP, nSize, nSize, LR_LOADMAP3DCOLORS)));
-    }
+    if (nNew >= 0 && nNew < nCount)
+        SetHeaderBitmap(hHeader, nNew, (m_bSortAscending ? m_arrowUp : m_arrowDown).Get());
     if (nOld != nNew && nOld >= 0 && nOld < nCount)
         SetHeaderBitmap(hHeader, nOld, nullptr);
-}
-
-void CORB600FileListCtrl::DeleteSortArrows()
-{
-    HWND hHeader = GetHeaderCtrl();
-    int nCount = static_cast<int>(::SendMessageA(hHeader, HDM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < nCount; ++i)
-        SetHeaderBitmap(hHeader, i, nullptr);
 }
 
 void CORB600FileListCtrl::GetCheckedRecords(std::vector<int>& arrRecords) const
@@ -301,9 +237,6 @@ LRESULT CORB600FileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         HideRowTip();
         break;
     case WM_DESTROY:
-        CancelScan();
-        // The header owns no bitmaps: they were loaded here.
-        DeleteSortArrows();
         m_rowTip.Destroy();
         break;
     }

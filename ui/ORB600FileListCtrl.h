@@ -1,38 +1,39 @@
-// CORB600FileListCtrl: the measurement list. Owns the records of the current
-// folder, shows one row per record in six columns, sorts by a clicked column
-// and lets the user tick measurements.
+// CORB600FileListCtrl: the measurement list. Shows the records of a listed
+// folder, one row per record in six columns, sorts by a clicked column and
+// lets the user tick measurements. The folder and its records belong to
+// whoever hands them over (the dialog); the list only shows them.
 #pragma once
 
 #include "HoverTip.h"
 #include "framework/AfxWin.h"
-#include "meas/ORB600Json.h"
+#include "framework/Bitmap.h"
+#include "meas/ORB600Folder.h"
 
 #include <vector>
 
 // Sent to the parent after every change of check marks (wParam 1).
 constexpr UINT UWM_CHECKS_CHANGED = WM_USER + 11;
+// Sent to the parent after a click on a heading sorted the list anew:
+// wParam the sort column, lParam 1 ascending or 0 descending.
+constexpr UINT UWM_SORT_CHANGED = WM_USER + 12;
 
 class CORB600FileListCtrl : public CListCtrl {
 public:
-    CORB600FileListCtrl() = default;
+    CORB600FileListCtrl();
 
-    // Columns, check boxes, the stored sort order and its arrow.
-    void InitColumns();
-    // Replaces the records with those of the folder and rebuilds the list.
-    void ScanFolder(CProgressCtrl& progress, const CString& strFolder);
-    // Ends a scan that runs (it waits for a box) when the box closes; the
-    // records it took stay, the list is not rebuilt. Another scan does the same.
-    void CancelScan() { ++m_nScan; }
-    // Rebuilds the items from the records, unticked, and sorts them.
-    void FillList();
+    // Columns, check boxes, the sort order given and its arrow.
+    void InitColumns(int nSortColumn, BOOL bSortAscending);
+    // Shows the records of the folder, unticked, in the sort order. The
+    // folder must stay as it is while it shows: until the next SetFolder or
+    // the end of the window.
+    void SetFolder(const CORB600Folder& folder);
+    void SetFolder(const CORB600Folder&&) = delete;
+    const CORB600Folder& GetFolder() const { return *m_pFolder; }
     void SortByColumn(int nColumn);
     // Record indexes of the ticked items, top to bottom.
     void GetCheckedRecords(std::vector<int>& arrRecords) const;
 
-    int GetRecordCount() const { return static_cast<int>(m_arrRecords.size()); }
-    // Null for an index outside the records.
-    const CORB600Json* GetRecord(int nIndex) const;
-    // The text of a cell; empty for a record index outside the records.
+    // The text of a cell; empty for a record index outside the folder.
     CString GetCellText(int nRecord, int nColumn) const;
     // Every cell of a row under its heading, one a line, so that a cell cut
     // at the column's width can be read whole; empty for a row outside the list.
@@ -56,19 +57,20 @@ private:
     void HideRowTip();
     void OnKeyDown(const NMLVKEYDOWN* pInfo);
     void OnSize();
+    void LoadSortArrows();
     void UpdateSortArrows(int nNew, int nOld);
-    void DeleteSortArrows();
     int ColumnWidth(int nColumn) const;
     int CompareRecords(int nA, int nB) const;
     static int CALLBACK CompareItems(LPARAM lParamA, LPARAM lParamB, LPARAM pCtrl);
 
-    CORB600JsonArray m_arrRecords;
+    const CORB600Folder* m_pFolder; // the caller's, never null
     int m_nSortColumn = 0;
     BOOL m_bSortAscending = FALSE;
-    CString m_strItemText; // the list reads it before the next request
-    const char* m_pszSection = "MeasList";
+    CString m_strItemText;    // the list reads it before the next request
     BOOL m_bUpdating = FALSE; // set while this control changes check marks itself
     CHoverTip m_rowTip;
-    int m_nTipItem = -1;  // the row whose tip shows
-    unsigned m_nScan = 0; // scans begun and cancelled: a scan that sees another ends
+    int m_nTipItem = -1; // the row whose tip shows
+    // The header's items show these, and must lose them before they go.
+    CBitmap m_arrowUp;
+    CBitmap m_arrowDown;
 };

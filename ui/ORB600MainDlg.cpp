@@ -1,7 +1,11 @@
 #include "ORB600MainDlg.h"
 
+#include "BusyScope.h"
 #include "DialogImportReporter.h"
+#include "DialogScanSink.h"
 #include "DroppedFolder.h"
+#include "FolderHistory.h"
+#include "framework/DropHandle.h"
 #include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
@@ -13,22 +17,14 @@
 namespace {
 
 const char kSection[] = "ORB600Import";
-const int kHistorySize = 10;
+const char kListSection[] = "MeasList";
 const UINT kFirstScanDelay = 50; // ms: the dialog shows before the first scan
-const DWORD_PTR kCurrentFolderData = 1;
-
-CString UsedFolderName(int i)
-{
-    CString name;
-    name.Format("UsedFolder%d", i);
-    return name;
-}
 
 } // namespace
 
 CORB600MainDlg::CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance)
-    : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd), m_picker(picker),
-      m_nHostInstance(nHostInstance)
+    : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd),
+      m_pFolder(std::make_unique<CORB600Folder>()), m_picker(picker), m_nHostInstance(nHostInstance)
 {
 }
 
@@ -36,6 +32,7 @@ void CORB600MainDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Control(pDX, IDC_MEAS_LIST, m_listMeas);
     DDX_Control(pDX, IDC_PROGRESS, m_progress);
+    DDX_Control(pDX, IDC_IMPORT, m_buttonImport);
     DDX_CBString(pDX, IDC_FOLDER, m_strFolder);
     DDX_Check(pDX, IDC_IMPORT_RAW, m_bImportRaw);
 }
@@ -61,10 +58,15 @@ BOOL CORB600MainDlg::OnInitDialog()
 
     CZrResizingDialog::OnInitDialog();
     m_comboFolder.Attach(GetDlgItem(IDC_FOLDER));
+    m_buttonImport.m_onPressBegins = [this] {
+        m_nListedAtPress = m_nListed;
+        m_bPressPending = true;
+    };
 
     m_bImportRaw = ProfileReadInt(kSection, "Raw", 1) != 0 ? 1 : 0;
-    m_listMeas.InitColumns();
-    LoadFolderHistory();
+    m_listMeas.InitColumns(ProfileReadInt(kListSection, "SortColumn", 0),
+                           ProfileReadInt(kListSection, "SortOrder", 0) != 0);
+    m_strFolder = m_history.Load(m_comboFolder);
     RestoreStoredSize();
 
     UpdateControls();
@@ -72,23 +74,6 @@ BOOL CORB600MainDlg::OnInitDialog()
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetTimer(kFirstScanTimer, kFirstScanDelay);
     return TRUE;
-}
-
-void CORB600MainDlg::LoadFolderHistory()
-{
-    m_strFolder = ProfileReadString(kSection, "LastFolder");
-
-    m_arrUsedFolders.assign(kHistorySize, CString());
-    for (int i = 0; i < kHistorySize; ++i) {
-        m_arrUsedFolders[i] = ProfileReadString(kSection, UsedFolderName(i));
-        if (m_arrUsedFolders[i].IsEmpty())
-            break;
-        m_comboFolder.AddString(m_arrUsedFolders[i]);
-    }
-    if (!m_strFolder.IsEmpty() && m_comboFolder.FindStringExact(-1, m_strFolder) == CB_ERR) {
-        int nIndex = m_comboFolder.InsertString(0, m_strFolder);
-        m_comboFolder.SetItemData(nIndex, 0);
-    }
 }
 
 void CORB600MainDlg::RestoreStoredSize()
@@ -113,6 +98,10 @@ BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
             OnRefresh();
         return TRUE;
     }
+    // The second click of a double-click on "Import selected..." would start
+    // a second run of the same measurements.
+    if (pMsg->message == WM_LBUTTONDBLCLK && pMsg->hwnd == GetDlgItem(IDC_IMPORT))
+        return TRUE;
     return CZrResizingDialog::PreTranslateMessage(pMsg);
 }
 
@@ -143,7 +132,7 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         switch (LOWORD(wParam)) {
         case IDC_IMPORT:
             if (HIWORD(wParam) == BN_CLICKED) {
-                OnImportSelected();
+                OnImportSelected(reinterpret_cast<HWND>(lParam));
                 return 0;
             }
             break;
@@ -165,8 +154,15 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         }
         break;
+    case WM_CLOSE:
+        // At once, not through a posted IDCANCEL: a close that comes during
+        // a box of the run must stop the run before its next measurement.
+        OnCancel();
+        return 0;
     case UWM_CHECKS_CHANGED:
         return OnChecksChanged(wParam);
+    case UWM_SORT_CHANGED:
+        return OnSortChanged(wParam, lParam);
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -185,69 +181,57 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CZrResizingDialog::WindowProc(message, wParam, lParam);
 }
 
-namespace {
-
-// Set for the length of the run, however it ends.
-class CImportingFlag {
-public:
-    explicit CImportingFlag(bool& bFlag) : m_bFlag(bFlag) { m_bFlag = true; }
-    ~CImportingFlag() { m_bFlag = false; }
-    CImportingFlag(const CImportingFlag&) = delete;
-    CImportingFlag& operator=(const CImportingFlag&) = delete;
-
-private:
-    bool& m_bFlag; // the dialog's
-};
-
-} // namespace
-
-void CORB600MainDlg::OnImportSelected()
+void CORB600MainDlg::OnImportSelected(HWND hButton)
 {
-    CWaitCursor wait;
+    // A press that moved the focus out of the folder field listed a folder
+    // typed there before it clicked: it was aimed at the list that went.
+    const bool bListChanged = m_bPressPending && m_nListedAtPress != m_nListed;
+    m_bPressPending = false;
+    if (hButton == m_buttonImport.GetSafeHwnd() && bListChanged)
+        return;
     if (!UpdateData(TRUE))
         return;
-
-    // The folder goes to the front of the history, once, whatever its case.
-    for (size_t i = 0; i < m_arrUsedFolders.size(); ++i) {
-        if (m_arrUsedFolders[i].CompareNoCase(m_strFolder) == 0) {
-            m_arrUsedFolders.erase(m_arrUsedFolders.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
+    // Nothing is imported from a list the user has not seen: a folder typed
+    // and not yet listed is listed first, as leaving the field would.
+    if (!m_pFolder->IsFolder(m_strFolder)) {
+        ShowFolder(TRUE);
+        return;
     }
-    m_arrUsedFolders.insert(m_arrUsedFolders.begin(), m_strFolder);
-    m_arrUsedFolders.resize(kHistorySize);
-    ProfileWriteString(kSection, "LastFolder", m_strFolder);
-    m_comboFolder.ResetContent();
-    for (int i = 0; i < kHistorySize; ++i) {
-        ProfileWriteString(kSection, UsedFolderName(i), m_arrUsedFolders[i]);
-        if (!m_arrUsedFolders[i].IsEmpty())
-            m_comboFolder.AddString(m_arrUsedFolders[i]);
-    }
+    CWaitCursor wait;
+    m_history.Remember(m_comboFolder, m_strFolder);
     UpdateData(FALSE);
+    ImportChecked();
+    if (m_bCloseAfterRun)
+        OnCancel();
+}
 
+void CORB600MainDlg::ImportChecked()
+{
     std::vector<int> arrChecked;
     m_listMeas.GetCheckedRecords(arrChecked);
-    std::vector<const CORB600Json*> records;
-    for (int nRecord : arrChecked) {
-        if (const CORB600Json* pRecord = m_listMeas.GetRecord(nRecord))
-            records.push_back(pRecord);
-    }
-
     CORB600ImportRequest request;
-    request.strFolder = m_strFolder;
     // An unticked "Import Raw" keeps the raw signals back, as its label says.
     request.bImportRaw = m_bImportRaw != 0;
     request.hClientWnd = m_hWnd;
     request.nHostInstance = m_nHostInstance;
 
-    CDialogImportReporter reporter(m_progress);
-    CImportingFlag importing(m_bImporting);
-    ImportMeasurements(request, records, reporter);
+    m_bCloseAfterRun = false;
+    CDialogImportReporter reporter(m_progress, m_bCloseAfterRun);
+    CBusyScope importing(m_bImporting);
+    ImportMeasurements(request, *m_pFolder, arrChecked, reporter);
 }
 
-void CORB600MainDlg::ScanFolder()
+std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
 {
-    m_listMeas.ScanFolder(m_progress, m_strFolder);
+    if (strFolder.IsEmpty())
+        return std::make_unique<CORB600Folder>();
+    CWaitCursor wait;
+    CDialogScanSink sink(m_progress, m_nScan);
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    std::unique_ptr<CORB600Folder> pFolder = scan.ScanFolder(strFolder, sink);
+    if (sink.IsCancelled())
+        return nullptr;
+    return pFolder;
 }
 
 void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
@@ -281,16 +265,20 @@ void CORB600MainDlg::OnBrowse()
 
 void CORB600MainDlg::OnDropFiles(HDROP hDrop)
 {
-    const CString strDropped = DroppedFolder(hDrop);
-    ::DragFinish(hDrop);
+    const CDropHandle drop(hDrop);
+    const CString strDropped = DroppedFolder(drop.Get());
     if (!strDropped.IsEmpty() && UpdateData(TRUE))
         ChooseFolder(strDropped);
 }
 
 void CORB600MainDlg::ChooseFolder(const CString& strChosen)
 {
-    if (strChosen.CompareNoCase(m_strFolder) == 0)
+    // The field may hold a folder typed and not yet listed: the list counts.
+    if (m_pFolder->IsFolder(strChosen)) {
+        m_strFolder = m_pFolder->GetPath();
+        UpdateData(FALSE);
         return;
+    }
     m_strFolder = strChosen;
     UpdateData(FALSE);
     ShowFolder(TRUE);
@@ -307,31 +295,32 @@ void CORB600MainDlg::OnRefresh()
 
 void CORB600MainDlg::OnFolderKillFocus()
 {
-    CString strPrevious = m_strFolder;
-    if (!UpdateData(TRUE))
-        return;
-    if (m_strFolder.CompareNoCase(strPrevious) == 0)
+    const CString strPrevious = m_strFolder;
+    if (!UpdateData(TRUE) || m_strFolder.CompareNoCase(strPrevious) == 0)
         return;
     ShowFolder(TRUE);
 }
 
 void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
 {
-    ScanFolder();
+    std::unique_ptr<CORB600Folder> pFolder;
+    try {
+        pFolder = ScanFolder(m_strFolder);
+    } catch (...) {
+        m_strFolder = m_pFolder->GetPath();
+        UpdateData(FALSE);
+        throw;
+    }
+    if (!pFolder)
+        return; // the scan that ended it shows its own folder, or the dialog closes
+    // The list lets go of the folder it showed before that folder goes.
+    m_pFolder.swap(pFolder);
+    m_listMeas.SetFolder(*m_pFolder);
+    ++m_nListed;
     UpdateControls();
     if (bCurrentFolderEntry) {
-        UpdateCurrentFolderEntry();
+        CFolderHistory::SetCurrentFolderEntry(m_comboFolder, m_strFolder);
         UpdateData(FALSE);
-    }
-}
-
-void CORB600MainDlg::UpdateCurrentFolderEntry()
-{
-    if (m_comboFolder.GetCount() > 0 && m_comboFolder.GetItemData(0) != 0)
-        m_comboFolder.DeleteString(0);
-    if (m_comboFolder.FindStringExact(-1, m_strFolder) == CB_ERR) {
-        int nIndex = m_comboFolder.InsertString(0, m_strFolder);
-        m_comboFolder.SetItemData(nIndex, kCurrentFolderData);
     }
 }
 
@@ -341,12 +330,12 @@ void CORB600MainDlg::UpdateControls()
     m_listMeas.GetCheckedRecords(arrChecked);
     BOOL bRawFound = FALSE;
     for (int nRecord : arrChecked) {
-        const CORB600Json* pRecord = m_listMeas.GetRecord(nRecord);
+        const CORB600Json* pRecord = m_pFolder->GetRecord(nRecord);
         if (pRecord && pRecord->m_rawState == ORB600RawState::Found)
             bRawFound = TRUE;
     }
-    ::EnableWindow(GetDlgItem(IDC_IMPORT), !arrChecked.empty());
-    ::EnableWindow(GetDlgItem(IDC_IMPORT_RAW), bRawFound);
+    EnableControl(IDC_IMPORT, !arrChecked.empty());
+    EnableControl(IDC_IMPORT_RAW, bRawFound);
 
     HWND hNotice = GetDlgItem(IDC_EMPTY_NOTICE);
     ::ShowWindow(hNotice, m_listMeas.GetItemCount() == 0 ? SW_SHOW : SW_HIDE);
@@ -354,10 +343,30 @@ void CORB600MainDlg::UpdateControls()
     ::InvalidateRect(hNotice, nullptr, TRUE);
 }
 
+void CORB600MainDlg::EnableControl(int nID, BOOL bEnable)
+{
+    HWND hCtrl = GetDlgItem(nID);
+    if (!bEnable && hCtrl && ::GetFocus() == hCtrl) {
+        HWND hList = m_listMeas.GetSafeHwnd();
+        HWND hNext = ::IsWindowEnabled(hList) && ::IsWindowVisible(hList)
+                         ? hList
+                         : ::GetNextDlgTabItem(m_hWnd, hCtrl, FALSE);
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hNext), TRUE);
+    }
+    ::EnableWindow(hCtrl, bEnable);
+}
+
 LRESULT CORB600MainDlg::OnChecksChanged(WPARAM wParam)
 {
     if (wParam == 1)
         UpdateControls();
+    return 0;
+}
+
+LRESULT CORB600MainDlg::OnSortChanged(WPARAM wParam, LPARAM lParam)
+{
+    ProfileWriteInt(kListSection, "SortColumn", static_cast<int>(wParam));
+    ProfileWriteInt(kListSection, "SortOrder", lParam ? 1 : 0);
     return 0;
 }
 
@@ -374,8 +383,14 @@ void CORB600MainDlg::OnResized()
 
 void CORB600MainDlg::OnCancel()
 {
+    // Closed from a box of the run, or while it waits for the host: the
+    // dialog goes once the run has stopped.
+    if (m_bImporting) {
+        m_bCloseAfterRun = true;
+        return;
+    }
     // Closed from a box of the scan: no more boxes after it.
-    m_listMeas.CancelScan();
+    ++m_nScan;
     if (UpdateData(TRUE))
         ProfileWriteInt(kSection, "Raw", m_bImportRaw);
     EndDialog(IDCANCEL);

@@ -1,10 +1,13 @@
 // CORB600MainDlg: the import dialog, the tool's only window.
 #pragma once
 
+#include "FolderHistory.h"
 #include "FolderPicker.h"
 #include "ORB600FileListCtrl.h"
+#include "PressButton.h"
 #include "ZrResizingDialog.h"
 
+#include <memory>
 #include <vector>
 
 class CORB600MainDlg : public CZrResizingDialog {
@@ -17,8 +20,11 @@ public:
     static constexpr UINT_PTR kFirstScanTimer = 1;
 
     CORB600FileListCtrl m_listMeas;
-    CString m_strFolder;                   // exchanged with the folder field
-    std::vector<CString> m_arrUsedFolders; // most recent first; 10 entries, empty where unused
+    CString m_strFolder; // exchanged with the folder field
+    // The folder the list shows and its records: the one a run imports from.
+    // Replaced whole by a complete scan, never while a run lasts.
+    std::unique_ptr<CORB600Folder> m_pFolder;
+    CFolderHistory m_history;
     CProgressCtrl m_progress;
     int m_bImportRaw = 0; // 0 or 1: hand over raw signals
 
@@ -33,7 +39,10 @@ protected:
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void OnImportSelected();
+    // hButton: the button that was clicked; null for a command posted.
+    void OnImportSelected(HWND hButton);
+    // Hands the ticked measurements of the listed folder to the host.
+    void ImportChecked();
     void OnFolderSelChange();
     void OnBrowse();
     void OnFolderKillFocus();
@@ -41,37 +50,46 @@ protected:
     // A folder, or files and folders, dragged onto the dialog.
     void OnDropFiles(HDROP hDrop);
     LRESULT OnChecksChanged(WPARAM wParam);
+    LRESULT OnSortChanged(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     // After the controls have moved: the size is kept for the next start.
     void OnResized();
 
-    void ScanFolder();
+    // The folder scanned into a new object; null when another scan or the
+    // close ended this one.
+    std::unique_ptr<CORB600Folder> ScanFolder(const CString& strFolder);
     // A folder picked outside the folder field, as Browse and a drop give
-    // one: listed unless it is the current folder already.
+    // one: listed unless it is the listed folder already.
     void ChooseFolder(const CString& strChosen);
     // Lists the folder of m_strFolder; a browsed or typed one also becomes
-    // the folder field's current-folder entry.
+    // the folder field's current-folder entry. A scan that fails leaves the
+    // listed folder as it was, the field naming it.
     void ShowFolder(BOOL bCurrentFolderEntry);
     // Enables the import controls for what is ticked and shows the notice
     // over an empty list.
     void UpdateControls();
-    // The one combo entry (item data 1) that stands for a browsed or typed
-    // folder outside the history.
-    void UpdateCurrentFolderEntry();
+    // A control disabled while it has the focus would leave the dialog
+    // without one: the focus moves on first, to the list where it can.
+    void EnableControl(int nID, BOOL bEnable);
     // What, arriving while the import run lasts, would change the folder,
     // the list or its records, or start a second run.
     static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
-    // The last folder and the history of used ones, from the profile into
-    // the folder field.
-    void LoadFolderHistory();
     // The size of the last session, never smaller than the template's.
     void RestoreStoredSize();
 
-    // The run holds pointers into the list's records, and its message boxes
-    // dispatch what is posted to this dialog meanwhile.
+    // The run imports from m_pFolder, and its message boxes dispatch what is
+    // posted to this dialog meanwhile.
     bool m_bImporting = false;
+    // Closed during the run: it stops after the measurement being handed
+    // over, and the dialog closes then.
+    bool m_bCloseAfterRun = false;
+    unsigned m_nScan = 0;   // scans begun and closes: a scan that sees another ends
+    unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
+    unsigned m_nListedAtPress = 0;
+    bool m_bPressPending = false;
+    CPressButton m_buttonImport;
     CComboBox m_comboFolder;
     IFolderPicker& m_picker; // not owned
     int m_nHostInstance;

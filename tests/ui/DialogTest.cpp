@@ -81,7 +81,7 @@ TEST_F(ImportDialog, FirstRunWithoutSettings)
         EXPECT_TRUE(Visible(hDlg, IDC_EMPTY_NOTICE));
         EXPECT_FALSE(Visible(hDlg, IDC_PROGRESS));
         EXPECT_EQ(0, ItemCount(hDlg));
-        EXPECT_EQ(10u, dlg.m_arrUsedFolders.size());
+        EXPECT_EQ(10u, dlg.m_history.GetUsedFolders().size());
     });
     EXPECT_EQ(IDCANCEL, result);
     ExitTool();
@@ -110,7 +110,7 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
         // D stands after the first empty entry: never read.
         EXPECT_EQ(Items({last + "#0", a + "#0", b + "#0"}), ComboItems(hCombo));
-        EXPECT_EQ("", dlg.m_arrUsedFolders[3].str());
+        EXPECT_EQ("", dlg.m_history.GetUsedFolders()[3].str());
         EXPECT_EQ(last, WindowText(hCombo));
         FirstScan(hDlg);
         EXPECT_EQ(1, ItemCount(hDlg));
@@ -469,6 +469,30 @@ TEST_F(ImportDialog, DroppedItemsListTheirFolderAsBrowsingWould)
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
         }
+    });
+}
+
+// The field may hold a folder typed and not yet listed: a drop compares with
+// the folder listed, not with the text.
+TEST_F(ImportDialog, DropOfTheFolderJustTypedListsIt)
+{
+    ScratchFolder temp;
+    const std::string a = SubFolder(temp, "A"), b = SubFolder(temp, "B");
+    WriteMeas(a, {"a1.orb6"});
+    WriteMeas(b, {"b1.orb6"});
+    WriteMeas(b, {"b2.orb6"});
+    SetRegText(kSection, "LastFolder", a.c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        FirstScan(hDlg);
+        ASSERT_EQ(1, ItemCount(hDlg));
+        ::SetWindowTextA(hCombo, b.c_str());
+        DropOn(hDlg, {b});
+        EXPECT_EQ(2, ItemCount(hDlg));
+        EXPECT_EQ(b, dlg.m_pFolder->GetPath().str());
+        EXPECT_EQ(Items({b + "#1", a + "#0"}), ComboItems(hCombo));
     });
 }
 

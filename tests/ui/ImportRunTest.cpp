@@ -132,6 +132,78 @@ TEST_F(DialogImport, NothingPostedDuringTheRunChangesItsRecords)
     EXPECT_TRUE(HandOverLeftovers().empty());
 }
 
+// Closed while a box of the run is up, as a host or "End task" closes it:
+// the run stops after that measurement and detaches, no box comes after it,
+// and the dialog goes.
+TEST_F(DialogImport, ClosedDuringABoxOfTheRunStopsItThenCloses)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    for (const char* name : {"A.orb6", "B.orb6", "C.orb6", "D.orb6"})
+        WriteSmallMeas(f, name, false);
+    SetRegText(kSection, "LastFolder", f.c_str());
+    StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
+    ASSERT_TRUE(host.Running());
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    size_t nBoxes = 0;
+    const INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        BoxCloser closer([&](const ShownBox&) {
+            if (++nBoxes == 2)
+                ::PostMessageA(hDlg, WM_CLOSE, 0, 0);
+        });
+        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        EXPECT_FALSE(::IsWindowVisible(hDlg)) << "the dialog stayed after the run";
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(2u, nBoxes);
+    EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "4"}), host.Commands());
+    EXPECT_TRUE(HandOverLeftovers().empty());
+}
+
+// The field may differ from the folder listed (a folder typed, then the
+// button pressed at once): the press lists the folder typed and imports
+// nothing, since the user has not seen its measurements; the ticked ones of
+// the old list are never paired with the raw files of the folder typed.
+// Clicked, the press takes the focus from the field first; a command that
+// comes without a click finds the field changed.
+TEST_F(DialogImport, APressWithAFolderTypedAndNotListedListsItFirst)
+{
+    ScratchFolder temp;
+    const std::string a = SubFolder(temp, "A"), b = SubFolder(temp, "B");
+    for (const std::string& folder : {a, b}) {
+        WriteSmallMeas(folder, "M.orb6", true);
+        WriteFile(folder + "M.raw", std::string(folder == a ? 48 : 24, '\x01'));
+    }
+    WriteSmallMeas(b, "N.orb6", false);
+    SetRegText(kSection, "LastFolder", a.c_str());
+    StandInHost host;
+    ASSERT_TRUE(host.Running());
+    // A run would make the folder typed the last folder of the next case.
+    for (bool bClicked : {false, true}) {
+        SCOPED_TRACE(bClicked ? "clicked" : "a command without a click");
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            TickAll(hList);
+            ::SetWindowTextA(::GetDlgItem(hDlg, IDC_FOLDER), b.c_str());
+            const Strings boxes = CollectMessageBoxes([&] {
+                if (bClicked)
+                    ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+                else
+                    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMPORT, BN_CLICKED), 0);
+            });
+            EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+            EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
+            EXPECT_EQ(b, dlg.m_pFolder->GetPath().str());
+            EXPECT_EQ((Strings{"N.orb6", "M.orb6"}), ColumnTexts(hList, 0));
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+        });
+    }
+}
+
 TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
 {
     ScratchFolder temp;
@@ -263,6 +335,44 @@ std::atomic<size_t> s_nFailAllocationsFrom{0};
     std::free(p);
 }
 
+// A scan that runs out of memory half way, past the box that says so, leaves
+// the folder listed before as it was: its rows, records, ticks, buttons and
+// the field that names it; the progress bar goes.
+TEST_F(DialogImport, AScanWithoutMemoryLeavesTheListedFolder)
+{
+    ScratchFolder temp;
+    const std::string a = SubFolder(temp, "A"), many = SubFolder(temp, "MANY");
+    WriteSmallMeas(a, "a1.orb6", false);
+    WriteSmallMeas(a, "a2.orb6", false);
+    // Enough entries that the scan's list of them outgrows 4 kB.
+    for (int i = 0; i < 150; ++i)
+        WriteSmallMeas(many, ("m" + std::to_string(i) + ".orb6").c_str(), false);
+    SetRegText(kSection, "LastFolder", a.c_str());
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        Tick(hList, 0, true);
+        BoxCloser closer([](const ShownBox&) { s_nFailAllocationsFrom = 0; });
+        ::SetWindowTextA(hCombo, many.c_str());
+        s_nFailAllocationsFrom = 4096;
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(hCombo));
+        s_nFailAllocationsFrom = 0;
+        EXPECT_EQ(1u, closer.Take().size());
+        EXPECT_EQ((Strings{"a2.orb6", "a1.orb6"}), ColumnTexts(hList, 0));
+        EXPECT_EQ(a, dlg.m_pFolder->GetPath().str());
+        EXPECT_EQ(a, WindowText(hCombo));
+        std::vector<int> ticked;
+        dlg.m_listMeas.GetCheckedRecords(ticked);
+        ASSERT_EQ(1u, ticked.size());
+        EXPECT_EQ("a2.orb6", dlg.m_pFolder->GetRecord(ticked[0])->m_strFileName.str());
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+    });
+}
+
 // Measurement A with a raw signal and B without, scanned from a meter folder,
 // imported against the stand-in host with a temporary folder of the test's own.
 class ImportRunFaults : public testing::Test {
@@ -282,12 +392,11 @@ protected:
         struct : CORB600ScanSink {
             void OnEntry(const CORB600ScanEntry&) override {}
         } sink;
-        CORB600FolderScan(ZrPlatformFileSystem()).Scan(m_meter.c_str(), m_records, sink);
+        m_folder = CORB600FolderScan(ZrPlatformFileSystem()).ScanFolder(m_meter.c_str(), sink);
         for (const char* name : {"A.orb6", "B.orb6"})
-            for (const auto& r : m_records)
-                if (r->m_strFileName == name)
-                    m_chosen.push_back(r.get());
-        m_request.strFolder = m_meter.c_str();
+            for (int i = 0; i < m_folder->GetRecordCount(); ++i)
+                if (m_folder->GetRecord(i)->m_strFileName == name)
+                    m_chosen.push_back(i);
         m_request.hClientWnd = ::CreateWindowA("STATIC", "import test", WS_POPUP, 0, 0, 0, 0,
                                                nullptr, nullptr, nullptr, nullptr);
     }
@@ -302,8 +411,8 @@ protected:
     std::string m_meter;
     std::string m_temp;
     std::string m_previousTmp;
-    CORB600JsonArray m_records;
-    std::vector<const CORB600Json*> m_chosen; // A, B
+    std::unique_ptr<CORB600Folder> m_folder;
+    std::vector<int> m_chosen; // A, B
     CORB600ImportRequest m_request;
 };
 
@@ -324,7 +433,7 @@ TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
             SetHandOverFault(&PlannedFault);
             const size_t before = host.Commands().size();
             CCountingReporter reporter;
-            ZrExchangeStatus status = ImportMeasurements(m_request, m_chosen, reporter);
+            ZrExchangeStatus status = ImportMeasurements(m_request, *m_folder, m_chosen, reporter);
             SetHandOverFault(nullptr);
             if (plan.seen < nth) {
                 std::printf("%d operations of kind %d failed in turn\n", nth - 1,
@@ -422,7 +531,8 @@ TEST_F(ImportRunFaults, NoMemoryEndsTheRun)
         ASSERT_TRUE(host.Running());
         CStarvingReporter reporter(c.atStart);
         SetHandOverFault(c.atStart ? nullptr : &StarveAtSignalFiles);
-        const ZrExchangeStatus status = ImportMeasurements(m_request, m_chosen, reporter);
+        const ZrExchangeStatus status =
+            ImportMeasurements(m_request, *m_folder, m_chosen, reporter);
         SetHandOverFault(nullptr);
         EXPECT_EQ(ZrExchangeStatus::Ok, status);
         EXPECT_EQ(message, reporter.messages);
@@ -453,7 +563,7 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
     StandInHost host;
     ASSERT_TRUE(host.Running());
     CCountingReporter refused;
-    EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, m_chosen, refused));
+    EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, *m_folder, m_chosen, refused));
     EXPECT_EQ((Strings{"5", "4"}), host.Commands());
     ASSERT_EQ(1u, refused.messages.size());
     const std::string head = "A.orb6: The temporary folder " + m_temp + " has ";
@@ -471,7 +581,7 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
 
     m_request.bImportRaw = FALSE;
     CCountingReporter imported;
-    EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, m_chosen, imported));
+    EXPECT_EQ(ZrExchangeStatus::Ok, ImportMeasurements(m_request, *m_folder, m_chosen, imported));
     EXPECT_TRUE(imported.messages.empty()) << testing::PrintToString(imported.messages);
     EXPECT_EQ((Strings{"5", "4", "5", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "4"}),
               host.Commands());

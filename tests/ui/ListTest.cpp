@@ -203,7 +203,7 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
         dlg.m_listMeas.GetCheckedRecords(records);
         std::vector<std::string> names;
         for (int r : records)
-            names.push_back(dlg.m_listMeas.GetRecord(r)->m_strFileName.str());
+            names.push_back(dlg.m_pFolder->GetRecord(r)->m_strFileName.str());
         EXPECT_EQ((std::vector<std::string>{"m2.orb6", "m4.orb6", "m3.orb6", "m1.orb6"}), names);
 
         // A new scan clears every tick.

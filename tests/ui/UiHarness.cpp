@@ -155,14 +155,22 @@ void CALLBACK Overdue(HWND, UINT, UINT_PTR nID, DWORD)
         ::EndDialog(s_pDlg->GetSafeHwnd(), IDABORT);
 }
 
+// The body starts the first scan (FirstScan), with its boxes counted: the
+// dialog's own timer would show them to nobody, and the dialog would wait on
+// them for good. It goes as soon as the dialog has set it, before any timer
+// of the thread can fire, however slowly the dialog comes up.
+LRESULT CALLBACK KillFirstScanTimer(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* pCall = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && pCall->message == WM_INITDIALOG && s_pDlg &&
+        pCall->hwnd == s_pDlg->GetSafeHwnd())
+        ::KillTimer(pCall->hwnd, CORB600MainDlg::kFirstScanTimer);
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void CALLBACK RunBody(HWND, UINT, UINT_PTR nID, DWORD)
 {
     HWND hDlg = s_pDlg->GetSafeHwnd();
-    // The body starts the first scan (FirstScan), with its boxes counted: the
-    // dialog's own timer, which fires first when the dialog is slow to show,
-    // would show them to nobody, and the dialog would wait on them for good.
-    if (hDlg)
-        ::KillTimer(hDlg, CORB600MainDlg::kFirstScanTimer);
     // The dialog shows itself once its queue is first empty.
     if (!hDlg || !::IsWindowVisible(hDlg))
         return;
@@ -182,10 +190,15 @@ INT_PTR RunDialog(CORB600MainDlg& dlg, const std::function<void(HWND hDlg)>& bod
     s_bBodyRan = false;
     CWinApp* pApp = AfxGetApp();
     pApp->m_pMainWnd = &dlg;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, &KillFirstScanTimer, nullptr,
+                                      ::GetCurrentThreadId());
+    EXPECT_NE(nullptr, hHook);
     ::SetTimer(nullptr, 0, 1, &RunBody);
     UINT_PTR overdue = ::SetTimer(nullptr, 0, kDialogLimitMs, &Overdue);
     INT_PTR result = dlg.DoModal();
     ::KillTimer(nullptr, overdue);
+    if (hHook)
+        ::UnhookWindowsHookEx(hHook);
     pApp->m_pMainWnd = nullptr;
     s_pDlg = nullptr;
     s_pBody = nullptr;

@@ -1,0 +1,37 @@
+// CORB600Folder: a listed folder, the path its measurements were listed from
+// together with their records. A scan builds a new one whole; whoever shows
+// it swaps it in only then, so rows, records and the folder that raw files
+// are found in always belong together. Never changed once built.
+#pragma once
+
+#include "ORB600Json.h"
+#include "ZrFileSystem.h"
+
+class CORB600Folder {
+public:
+    // Nothing listed: no path, no records.
+    CORB600Folder() = default;
+    CORB600Folder(const CString& strPath, CORB600JsonArray arrRecords, ZrListResult result);
+    CORB600Folder(const CORB600Folder&) = delete;
+    CORB600Folder& operator=(const CORB600Folder&) = delete;
+
+    // As it was given to the scan (a trailing backslash or not).
+    const CString& GetPath() const { return m_strPath; }
+    // Whether strFolder is the text listed, but for letter case.
+    bool IsFolder(const CString& strFolder) const;
+    ZrListResult GetListResult() const { return m_listResult; }
+
+    int GetRecordCount() const { return static_cast<int>(m_arrRecords.size()); }
+    // Null for an index outside the records.
+    const CORB600Json* GetRecord(int nIndex) const;
+    const CORB600JsonArray& GetRecords() const { return m_arrRecords; }
+
+    // The raw signal file of a record of this folder, looked for again now
+    // (it may have gone since the scan); empty when there is none.
+    CString FindRawFile(const CORB600Json& record) const;
+
+private:
+    CString m_strPath;
+    CORB600JsonArray m_arrRecords;
+    ZrListResult m_listResult = ZrListResult::NoMatch;
+};
