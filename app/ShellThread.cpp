@@ -54,6 +54,31 @@ bool CaretInView(HWND hTree)
     return rc.top >= rcClient.top && rc.bottom <= rcClient.bottom;
 }
 
+// Keeps the application's main window disabled while the browser is open,
+// and gives it back however the wait ends.
+class CDisabledMainWindow {
+public:
+    explicit CDisabledMainWindow(CWnd* pMainWnd) : m_pMainWnd(pMainWnd)
+    {
+        if (m_pMainWnd)
+            m_pMainWnd->EnableWindow(FALSE);
+    }
+    ~CDisabledMainWindow()
+    {
+        if (!m_pMainWnd)
+            return;
+        m_pMainWnd->EnableWindow(TRUE);
+        // The browser closed while this window was disabled, so the system
+        // activated another one.
+        ::SetForegroundWindow(m_pMainWnd->GetSafeHwnd());
+    }
+    CDisabledMainWindow(const CDisabledMainWindow&) = delete;
+    CDisabledMainWindow& operator=(const CDisabledMainWindow&) = delete;
+
+private:
+    CWnd* m_pMainWnd; // not owned
+};
+
 } // namespace
 
 void CShellThread::OnThreadStart()
@@ -204,30 +229,24 @@ BOOL CShellThread::PickFolder(HWND hOwnerWnd, CString& strFolder)
             return FALSE;
     }
 
-    if (pMainWnd)
-        pMainWnd->EnableWindow(FALSE);
-    m_bResult = FALSE;
-    m_strPath = strFolder;
-    m_nTitleId = IDS_BROWSE_TITLE;
-    m_hOwnerWnd = hOwnerWnd;
-    const LONG nRequest = m_lRequested.load() + 1;
-    m_lRequested.exchange(nRequest);
-    Wake();
+    {
+        CDisabledMainWindow disabled(pMainWnd);
+        m_bResult = FALSE;
+        m_strPath = strFolder;
+        m_nTitleId = IDS_BROWSE_TITLE;
+        m_hOwnerWnd = hOwnerWnd;
+        const LONG nRequest = m_lRequested.load() + 1;
+        m_lRequested.exchange(nRequest);
+        Wake();
 
-    while (m_lTaken.load() != nRequest && m_lFinished.load() != nRequest)
-        ::Sleep(1);
-    while (m_lFinished.load() != nRequest) {
-        PumpWaitingMessages();
-        // Wakes at once for a message, so dispatching is not delayed; the
-        // time-out only bounds how late the end of the request is seen.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-
-    if (pMainWnd) {
-        pMainWnd->EnableWindow(TRUE);
-        // The browser closed while this window was disabled, so the system
-        // activated another one.
-        ::SetForegroundWindow(pMainWnd->GetSafeHwnd());
+        while (m_lTaken.load() != nRequest && m_lFinished.load() != nRequest)
+            ::Sleep(1);
+        while (m_lFinished.load() != nRequest) {
+            PumpWaitingMessages();
+            // Wakes at once for a message, so dispatching is not delayed; the
+            // time-out only bounds how late the end of the request is seen.
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
     }
     if (m_bResult)
         strFolder = m_strPath;
