@@ -205,6 +205,32 @@ TEST_F(Picker, MainWindowComesBackWhenTheRequestCannotBeMade)
     EXPECT_EQ(folder.str(), result.str());
 }
 
+TEST_F(Picker, FailedBrowseIsToldOnceAndPicksNothing)
+{
+    ScratchFolder scratch(kBrowsedScratchParent);
+    const std::string folder = WithoutBackslash(scratch.Path());
+    CString result = folder.c_str();
+    BOOL bPicked = TRUE;
+    std::vector<std::string> boxes = CollectMessageBoxes([&] {
+        // The worker's first allocation fails, the main thread's do not.
+        FailingAllocations failing(1, ::GetCurrentThreadId());
+        bPicked = m_app.m_shellThread.PickFolder(m_owner.Handle(), result);
+    });
+    EXPECT_FALSE(bPicked);
+    EXPECT_EQ(folder, result.GetString());
+    EXPECT_EQ(std::vector<std::string>{"Test host|QAX4 ORB600|Out of memory."}, boxes);
+    EXPECT_TRUE(::IsWindowEnabled(m_main.Handle()));
+
+    // The same worker serves the next request, and the failure is not told again.
+    BrowserScript s;
+    s.strWaitStatus = folder;
+    s.nButton = IDCANCEL;
+    boxes = CollectMessageBoxes([&] { bPicked = Browse(s, result); });
+    EXPECT_FALSE(bPicked);
+    EXPECT_TRUE(s.bPressed && !s.bGaveUp);
+    EXPECT_TRUE(boxes.empty());
+}
+
 // Messages the recorder window received: message and wParam.
 std::vector<std::pair<UINT, WPARAM>> g_received;
 
