@@ -9,6 +9,8 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -54,6 +56,44 @@ bool CaretInView(HWND hTree)
     return rc.top >= rcClient.top && rc.bottom <= rcClient.bottom;
 }
 
+// Keeps the application's main window disabled while the browser is open,
+// and gives it back however the wait ends.
+class CDisabledMainWindow {
+public:
+    explicit CDisabledMainWindow(CWnd* pMainWnd) : m_pMainWnd(pMainWnd)
+    {
+        if (m_pMainWnd)
+            m_pMainWnd->EnableWindow(FALSE);
+    }
+    ~CDisabledMainWindow()
+    {
+        if (!m_pMainWnd)
+            return;
+        m_pMainWnd->EnableWindow(TRUE);
+        // The browser closed while this window was disabled, so the system
+        // activated another one.
+        ::SetForegroundWindow(m_pMainWnd->GetSafeHwnd());
+    }
+    CDisabledMainWindow(const CDisabledMainWindow&) = delete;
+    CDisabledMainWindow& operator=(const CDisabledMainWindow&) = delete;
+
+private:
+    CWnd* m_pMainWnd; // not owned
+};
+
+// Tells of a browse that failed on the worker as the framework tells of any
+// operation an exception ended.
+void ReportBrowseFailure(const std::exception_ptr& pError)
+{
+    try {
+        std::rethrow_exception(pError);
+    } catch (const std::exception& e) {
+        AfxReportException(e);
+    } catch (...) {
+        AfxReportException(std::runtime_error(""));
+    }
+}
+
 } // namespace
 
 void CShellThread::OnThreadStart()
@@ -76,15 +116,22 @@ void CShellThread::OnThreadWork()
     m_lBusy.exchange(1);
     m_lTaken.exchange(nRequest);
 
-    CString strInitial = m_strPath;
-    CString strTitle = AfxLoadString(m_nTitleId);
-    CZrBrowseForFolder browser(m_hMainWnd, strTitle);
-    browser.Info().ulFlags = kBrowseFlags;
-    browser.Info().hwndOwner = m_hOwnerWnd;
-    m_bResult = browser.Browse(strInitial);
-    if (m_bResult) {
-        const CString strPath = browser.GetPath();
-        m_strPath = strPath.IsEmpty() ? strPath : WithTrailingBackslash(strPath);
+    // The request is finished whatever happens, or PickFolder would wait for
+    // good; the main thread tells of a failure, the worker owns no box.
+    try {
+        CString strInitial = m_strPath;
+        CString strTitle = AfxLoadString(m_nTitleId);
+        CZrBrowseForFolder browser(m_hMainWnd, strTitle);
+        browser.Info().ulFlags = kBrowseFlags;
+        browser.Info().hwndOwner = m_hOwnerWnd;
+        m_bResult = browser.Browse(strInitial);
+        if (m_bResult) {
+            const CString strPath = browser.GetPath();
+            m_strPath = strPath.IsEmpty() ? strPath : WithTrailingBackslash(strPath);
+        }
+    } catch (...) {
+        m_bResult = FALSE;
+        m_pError = std::current_exception();
     }
 
     m_lBusy.exchange(0);
@@ -152,11 +199,18 @@ void CZrBrowseForFolder::OnInitialized()
 void CALLBACK CZrBrowseForFolder::SettleTimer(HWND hWnd, UINT, UINT_PTR nIDEvent, DWORD)
 {
     CZrBrowseForFolder* pThis = reinterpret_cast<CZrBrowseForFolder*>(nIDEvent);
-    if (pThis->ShowPreselection()) {
+    // No exception may cross the system's frames that call this; the
+    // browser works without settling, so a failure only ends it.
+    try {
+        if (!pThis->ShowPreselection())
+            return;
+    } catch (...) {
         ::KillTimer(hWnd, nIDEvent);
-        ::SendMessageA(hWnd, BFFM_SETSTATUSTEXTA, 0,
-                       reinterpret_cast<LPARAM>(pThis->m_strInitialFolder.GetString()));
+        return;
     }
+    ::KillTimer(hWnd, nIDEvent);
+    ::SendMessageA(hWnd, BFFM_SETSTATUSTEXTA, 0,
+                   reinterpret_cast<LPARAM>(pThis->m_strInitialFolder.GetString()));
 }
 
 BOOL CZrBrowseForFolder::ShowPreselection()
@@ -204,30 +258,30 @@ BOOL CShellThread::PickFolder(HWND hOwnerWnd, CString& strFolder)
             return FALSE;
     }
 
-    if (pMainWnd)
-        pMainWnd->EnableWindow(FALSE);
-    m_bResult = FALSE;
-    m_strPath = strFolder;
-    m_nTitleId = IDS_BROWSE_TITLE;
-    m_hOwnerWnd = hOwnerWnd;
-    const LONG nRequest = m_lRequested.load() + 1;
-    m_lRequested.exchange(nRequest);
-    Wake();
+    {
+        CDisabledMainWindow disabled(pMainWnd);
+        m_bResult = FALSE;
+        m_strPath = strFolder;
+        m_nTitleId = IDS_BROWSE_TITLE;
+        m_hOwnerWnd = hOwnerWnd;
+        const LONG nRequest = m_lRequested.load() + 1;
+        m_lRequested.exchange(nRequest);
+        Wake();
 
-    while (m_lTaken.load() != nRequest && m_lFinished.load() != nRequest)
-        ::Sleep(1);
-    while (m_lFinished.load() != nRequest) {
-        PumpWaitingMessages();
-        // Wakes at once for a message, so dispatching is not delayed; the
-        // time-out only bounds how late the end of the request is seen.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        while (m_lTaken.load() != nRequest && m_lFinished.load() != nRequest)
+            ::Sleep(1);
+        while (m_lFinished.load() != nRequest) {
+            PumpWaitingMessages();
+            // Wakes at once for a message, so dispatching is not delayed; the
+            // time-out only bounds how late the end of the request is seen.
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
     }
-
-    if (pMainWnd) {
-        pMainWnd->EnableWindow(TRUE);
-        // The browser closed while this window was disabled, so the system
-        // activated another one.
-        ::SetForegroundWindow(pMainWnd->GetSafeHwnd());
+    if (m_pError) {
+        std::exception_ptr pError;
+        std::swap(pError, m_pError);
+        ReportBrowseFailure(pError);
+        return FALSE;
     }
     if (m_bResult)
         strFolder = m_strPath;

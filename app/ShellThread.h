@@ -11,19 +11,22 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <exception>
 
 // Serves one browse request per wake-up; COM stays initialised between them.
 class CShellThread : public CThinThread, public IFolderPicker {
 public:
     // Starts the worker on the first request. The application's main window
     // is disabled while the browser is open; the main thread goes on
-    // dispatching its messages.
+    // dispatching its messages. A browse that failed on the worker picks
+    // nothing and is told of here.
     BOOL PickFolder(HWND hOwnerWnd, CString& strFolder) override;
 
     std::atomic<LONG> m_lBusy{0}; // 1 while the worker serves a request
     CString m_strPath;            // in: folder to preselect; out: the chosen folder
     BOOL m_bResult = FALSE;
-    HWND m_hMainWnd = nullptr; // the application's main window when started
+    std::exception_ptr m_pError; // why the worker's browse failed, for the main thread to tell
+    HWND m_hMainWnd = nullptr;   // the application's main window when started
     HWND m_hOwnerWnd = nullptr;
     UINT m_nTitleId = 0;
 

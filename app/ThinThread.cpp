@@ -37,7 +37,14 @@ void CThinThread::Stop()
 
 DWORD WINAPI CThinThread::ThreadEntry(LPVOID pParam)
 {
-    static_cast<CThinThread*>(pParam)->Run();
+    CThinThread* pThis = static_cast<CThinThread*>(pParam);
+    // No exception may unwind into the system's frames, and Stop must still
+    // see the worker end.
+    try {
+        pThis->Run();
+    } catch (...) {
+        ::SetEvent(pThis->m_doneEvent.Get());
+    }
     return 0;
 }
 
@@ -49,7 +56,12 @@ void CThinThread::Run()
         ::WaitForSingleObject(m_workEvent.Get(), m_dwTimeout);
         if (m_lStop.load() != 0)
             break;
-        OnThreadWork();
+        // A failed pass is over; the worker stays for the next wake-up. What
+        // must be told of is caught in OnThreadWork.
+        try {
+            OnThreadWork();
+        } catch (...) {
+        }
     }
     OnThreadExit();
     ::SetEvent(m_doneEvent.Get());

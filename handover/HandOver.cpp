@@ -27,8 +27,8 @@ CString FileMessage(UINT nID, const CORB600Json& record)
     return text;
 }
 
-// The message of an error that ends the import run.
-CString RunEndedMessage(const CORB600Json& record, const CConversionError& error)
+// The message of a measurement that could not be converted.
+CString ConversionMessage(const CORB600Json& record, const CConversionError& error)
 {
     UINT nID = IDS_CANNOT_WRITE_EXCHANGE;
     if (error.kind == CConversionError::Kind::InvalidBandCount)
@@ -105,8 +105,15 @@ private:
 ORB600ImportResult CMeasurementHandOver::Plan()
 {
     CConversionError error;
-    if (!PlanHostFile(m_record, m_layout, m_nBytes, error))
-        return EndRun(RunEndedMessage(m_record, error));
+    if (!PlanHostFile(m_record, m_layout, m_nBytes, error)) {
+        // Damage confined to this measurement: the ones after it are still
+        // worth importing.
+        if (error.kind == CConversionError::Kind::SpectrumBeyondRows) {
+            m_client.ShowMessage(ConversionMessage(m_record, error));
+            return ORB600ImportResult::NotHandedOver;
+        }
+        return EndRun(ConversionMessage(m_record, error));
+    }
     CString message;
     if (!CheckRoom(m_record, m_nBytes, m_strRawPath, message))
         return EndRun(message);
@@ -127,13 +134,13 @@ ORB600ImportResult CMeasurementHandOver::Write(IConvertProgress* progress)
     CConversionError error;
     try {
         if (!WriteHostFile(m_record, m_layout, m_file.File(), progress, dataOffset, error))
-            return EndRun(RunEndedMessage(m_record, error));
+            return EndRun(ConversionMessage(m_record, error));
     } catch (const std::bad_alloc&) {
         return EndRun(FileMessage(IDS_NO_MEMORY, m_record));
     }
     if (!WriteLocatorFile(dataOffset, m_file.Path(), m_strLocator)) {
         error.kind = CConversionError::Kind::WriteFailed;
-        return EndRun(RunEndedMessage(m_record, error));
+        return EndRun(ConversionMessage(m_record, error));
     }
     return ORB600ImportResult::Imported;
 }

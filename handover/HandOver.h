@@ -13,7 +13,8 @@ class CORB600Json;
 enum class ORB600ImportResult {
     Imported,      // handed over, every command answered with success
     HostError,     // handed over, the host answered with an error
-    NotHandedOver, // nothing sent: the host file could not be created or mapped
+    NotHandedOver, // nothing sent: the host file could not be created or mapped,
+                   // or a spectrum lies beyond every row
     RunEnded,      // the rows cannot be converted, or a file not written whole
                    // (the host was told to drop what it had): no further
                    // measurement is converted

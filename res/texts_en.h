@@ -25,7 +25,7 @@
    %5 megabytes the host file would take; the last two: %2 temporary folder,
    %3 megabytes needed, %4 megabytes free. */
 #define TXT_INVALID_BAND_COUNT  "%1: Invalid %2 band count %4. The import was stopped."
-#define TXT_SPECTRUM_BEYOND_ROWS "%1: The %2 spectrum (start %3, %4 bands) lies beyond every row of the time history. The import was stopped."
+#define TXT_SPECTRUM_BEYOND_ROWS "%1: The %2 spectrum (start %3, %4 bands) lies beyond every row of the time history. This measurement was not imported."
 #define TXT_CANNOT_WRITE_EXCHANGE "%1: Cannot write the exchange file with the main application. The import was stopped."
 #define TXT_CANNOT_WRITE_SIGNAL "%1: Cannot write the raw signal files for the main application. The import was stopped."
 #define TXT_HOST_FILE_TOO_LARGE "%1: The file for the main application would take %5 MB, more than four times the measurement's own size: its time history is damaged. The import was stopped."

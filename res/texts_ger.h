@@ -26,7 +26,7 @@
    %5 Megabyte der Datei für die Hauptanwendung; die letzten beiden: %2
    temporärer Ordner, %3 Megabyte gebraucht, %4 Megabyte frei. */
 #define TXT_INVALID_BAND_COUNT  "%1: Ungültige Bandanzahl %4 (%2). Der Import wurde abgebrochen."
-#define TXT_SPECTRUM_BEYOND_ROWS "%1: Das %2-Spektrum (Beginn %3, %4 Bänder) liegt hinter jeder Zeile des Zeitverlaufs. Der Import wurde abgebrochen."
+#define TXT_SPECTRUM_BEYOND_ROWS "%1: Das %2-Spektrum (Beginn %3, %4 Bänder) liegt hinter jeder Zeile des Zeitverlaufs. Diese Messung wurde nicht importiert."
 #define TXT_CANNOT_WRITE_EXCHANGE "%1: Die Austauschdatei mit der Hauptanwendung kann nicht geschrieben werden. Der Import wurde abgebrochen."
 #define TXT_CANNOT_WRITE_SIGNAL "%1: Die Rohsignaldateien für die Hauptanwendung können nicht geschrieben werden. Der Import wurde abgebrochen."
 #define TXT_HOST_FILE_TOO_LARGE "%1: Die Datei für die Hauptanwendung würde %5 MB groß, mehr als das Vierfache der Messung selbst: ihr Zeitverlauf ist beschädigt. Der Import wurde abgebrochen."

@@ -35,9 +35,10 @@ void CDialogImportReporter::ShowNowAndThen()
 {
     if (!m_showLimit.Allow())
         return;
-    if (m_nShownRange != m_nRange) {
+    if (!m_bRangeShown || m_nShownRange != m_nRange) {
         m_progress.SetRange(0, static_cast<int>(m_nRange));
         m_nShownRange = m_nRange;
+        m_bRangeShown = true;
     }
     m_progress.SetPos(static_cast<int>(m_nRows));
     m_progress.UpdateWindow(); // the run keeps the thread: nothing else paints

@@ -37,5 +37,6 @@ private:
     uint32_t m_nRange = 0; // rows of the current measurement
     uint32_t m_nRows = 0;  // of them converted
     uint32_t m_nShownRange = 0;
+    bool m_bRangeShown = false; // the bar may still hold the range of a scan
     CRateLimit m_showLimit{100};
 };

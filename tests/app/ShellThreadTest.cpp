@@ -5,15 +5,63 @@
 #include "app/ORB600App.h"
 #include "framework/Handle.h"
 #include "res/resource.h"
+#include "tests/support/BoxCloser.h"
 #include "tests/support/FolderBrowser.h"
 #include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
+
+// While not zero, every allocation of at least that many bytes fails, as it
+// would once the address space is spent; on every thread but the spared one.
+std::atomic<size_t> s_nFailAllocationsFrom{0};
+std::atomic<DWORD> s_dwSparedThread{0};
+
+} // namespace
+
+// Not inlined: the compiler would take malloc and free met across a test's
+// new and delete for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t nSize)
+{
+    const size_t limit = s_nFailAllocationsFrom.load();
+    if (limit && nSize >= limit && ::GetCurrentThreadId() != s_dwSparedThread.load())
+        throw std::bad_alloc();
+    if (void* p = std::malloc(nSize ? nSize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// Allocations fail while it lives.
+class FailingAllocations {
+public:
+    FailingAllocations(size_t nFrom, DWORD dwSparedThread)
+    {
+        s_dwSparedThread.store(dwSparedThread);
+        s_nFailAllocationsFrom.store(nFrom);
+    }
+    ~FailingAllocations() { s_nFailAllocationsFrom.store(0); }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
 
 const UINT kTitleString = IDS_BROWSE_TITLE;
 
@@ -139,6 +187,48 @@ TEST_F(Picker, CancelKeepsTheFolderAfterShowingThePreselection)
         MSG msg;
         EXPECT_EQ(c.postQuit, ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
     }
+}
+
+TEST_F(Picker, MainWindowComesBackWhenTheRequestCannotBeMade)
+{
+    const CString folder(std::string(4000, 'x'));
+    CString result = folder;
+    ::SetForegroundWindow(m_owner.Handle());
+    std::vector<std::string> boxes = CollectMessageBoxes([&] {
+        // Copying the folder for the worker is the first large allocation.
+        FailingAllocations failing(1000, 0);
+        EXPECT_THROW(m_app.m_shellThread.PickFolder(m_owner.Handle(), result), std::bad_alloc);
+    });
+    EXPECT_TRUE(boxes.empty()); // the caller's to report
+    EXPECT_TRUE(::IsWindowEnabled(m_main.Handle()));
+    EXPECT_EQ("", NotInFront(m_main.Handle()));
+    EXPECT_EQ(folder.str(), result.str());
+}
+
+TEST_F(Picker, FailedBrowseIsToldOnceAndPicksNothing)
+{
+    ScratchFolder scratch(kBrowsedScratchParent);
+    const std::string folder = WithoutBackslash(scratch.Path());
+    CString result = folder.c_str();
+    BOOL bPicked = TRUE;
+    std::vector<std::string> boxes = CollectMessageBoxes([&] {
+        // The worker's first allocation fails, the main thread's do not.
+        FailingAllocations failing(1, ::GetCurrentThreadId());
+        bPicked = m_app.m_shellThread.PickFolder(m_owner.Handle(), result);
+    });
+    EXPECT_FALSE(bPicked);
+    EXPECT_EQ(folder, result.GetString());
+    EXPECT_EQ(std::vector<std::string>{"Test host|QAX4 ORB600|Out of memory."}, boxes);
+    EXPECT_TRUE(::IsWindowEnabled(m_main.Handle()));
+
+    // The same worker serves the next request, and the failure is not told again.
+    BrowserScript s;
+    s.strWaitStatus = folder;
+    s.nButton = IDCANCEL;
+    boxes = CollectMessageBoxes([&] { bPicked = Browse(s, result); });
+    EXPECT_FALSE(bPicked);
+    EXPECT_TRUE(s.bPressed && !s.bGaveUp);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Messages the recorder window received: message and wParam.

@@ -339,21 +339,48 @@ TEST_F(HandOver, NoTemporaryFolderNoFiles)
             << folder;
 }
 
-TEST_F(HandOver, ConversionErrorEndsTheRun)
+// A measurement that cannot be converted ends the run, unless the damage is
+// its own alone: then only it is refused.
+TEST_F(HandOver, ConversionErrors)
 {
-    Measurement refused = Meas("A1", 3, "", false, -1);
-    StartSite("", {Meas("B2"), refused, Meas("C3")});
-    DWORD exitCode = 0;
-    EXPECT_EQ(
-        (std::vector<std::string>{
-            "B2.orb6\timported",
-            "A1.orb6\tfailed\tA1.orb6: Invalid 1/1-octave band count -1. The import was stopped.",
-            "C3.orb6\tnot imported: the run ended"}),
-        Import("B2.orb6 A1.orb6 C3.orb6", &exitCode));
-    EXPECT_EQ(1u, exitCode);
-    // The one before it stays imported; the slot is released.
-    EXPECT_EQ((std::vector<int>{5, 26, 2, 27, 22, 4}), Codes());
-    ExpectCleanTemp();
+    struct Case {
+        const char* name;
+        int bands; // of the damaged measurement, B2
+        std::vector<std::string> output;
+        std::vector<int> codes;
+        std::vector<std::string> kept; // what the host kept
+    } cases[] = {
+        {"invalid band count",
+         -1,
+         {"A1.orb6\timported",
+          "B2.orb6\tfailed\tB2.orb6: Invalid 1/1-octave band count -1. The import was stopped.",
+          "C3.orb6\tnot imported: the run ended"},
+         {5, 26, 2, 27, 22, 4},
+         {"kept A1.orb6"}},
+        {"spectrum beyond every row",
+         20,
+         {"A1.orb6\timported",
+          "B2.orb6\tfailed\tB2.orb6: The 1/1-octave spectrum (start 3, 20 bands) lies beyond "
+          "every row of the time history. This measurement was not imported.",
+          "C3.orb6\timported"},
+         {5, 26, 2, 27, 22, 26, 2, 27, 22, 4},
+         {"kept A1.orb6", "kept C3.orb6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSite("", {Meas("A1"), Meas("B2", 3, "", false, c.bands), Meas("C3")});
+        DWORD exitCode = 0;
+        EXPECT_EQ(c.output, Import("A1.orb6 B2.orb6 C3.orb6", &exitCode));
+        EXPECT_EQ(1u, exitCode);
+        EXPECT_EQ(c.codes, Codes());
+        std::vector<std::string> kept;
+        for (const Command& command : Commands())
+            if (command.code == 22)
+                kept.push_back(command.note);
+        EXPECT_EQ(c.kept, kept);
+        ExpectCleanTemp();
+        m_site.reset();
+    }
 }
 
 // A signal file that cannot take its hand-over name must not let the next

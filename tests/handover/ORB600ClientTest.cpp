@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, ORB600ClientTest,
                                                                               : "German");
                          });
 
-// The messages that end an import run: every insert lands in its text, in
-// both languages.
-TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
+// The messages of a measurement that was not converted: every insert lands
+// in its text, in both languages.
+TEST_P(ORB600ClientTest, ConversionMessagesTakeTheirInserts)
 {
     CResourceScope resources(GetParam());
     ASSERT_TRUE(resources.Loaded()) << GetParam();
@@ -128,4 +128,13 @@ TEST_P(ORB600ClientTest, RunEndedMessagesTakeTheirInserts)
         EXPECT_EQ("M7.orb6: Invalid 1/3-octave band count -23. The import was stopped.",
                   text.str());
     }
+    // The run goes on after this one.
+    CString text;
+    AfxFormatStrings(text, IDS_SPECTRUM_BEYOND_ROWS, inserts, 5);
+    const std::string tail = GetParam() == kEnglishLibrary
+                                 ? ". This measurement was not imported."
+                                 : ". Diese Messung wurde nicht importiert.";
+    const std::string s = text.str();
+    EXPECT_TRUE(s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0)
+        << s;
 }
