@@ -27,7 +27,8 @@ TEST(ImportReporter, FirstMeasurementSetsTheRangeTheScanLeft)
         CProgressCtrl progress;
         progress.Attach(hBar);
         {
-            CDialogImportReporter reporter(progress);
+            const bool bClosing = false;
+            CDialogImportReporter reporter(progress, bClosing);
             reporter.OnAttached();
             reporter.Start(nRows);
             PBRANGE range = {-1, -1};
