@@ -209,8 +209,9 @@ void CALLBACK CZrBrowseForFolder::SettleTimer(HWND hWnd, UINT, UINT_PTR nIDEvent
         return;
     }
     ::KillTimer(hWnd, nIDEvent);
-    ::SendMessageA(hWnd, BFFM_SETSTATUSTEXTA, 0,
-                   reinterpret_cast<LPARAM>(pThis->m_strInitialFolder.GetString()));
+    // The selection, not the preselection: on a slow machine the time may be
+    // up with another folder chosen meanwhile.
+    ::SendMessageA(hWnd, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(pThis->m_szPath));
 }
 
 BOOL CZrBrowseForFolder::ShowPreselection()

@@ -179,8 +179,12 @@ ORB600ImportResult CMeasurementHandOver::TransferRaw()
     if (raw == ORB600RawTransfer::Done)
         return ORB600ImportResult::Imported;
     m_client.SendHostCommand(HOSTCMD_ABORT);
-    m_client.ShowMessage(FileMessage(
-        raw == ORB600RawTransfer::NoMemory ? IDS_NO_MEMORY : IDS_CANNOT_WRITE_SIGNAL, m_record));
+    UINT nID = IDS_CANNOT_WRITE_SIGNAL;
+    if (raw == ORB600RawTransfer::NoMemory)
+        nID = IDS_NO_MEMORY;
+    else if (raw == ORB600RawTransfer::ReadFailed)
+        nID = IDS_CANNOT_READ_SIGNAL;
+    m_client.ShowMessage(FileMessage(nID, m_record));
     return ORB600ImportResult::RunEnded;
 }
 

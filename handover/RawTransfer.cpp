@@ -15,10 +15,17 @@ const int kAxes = 3;
 class CRawSource : public IRawSource {
 public:
     explicit CRawSource(CHandOverFile& file) : m_file(file) {}
-    bool Read(void* pData, size_t nSize) override { return m_file.Read(pData, nSize); }
+    bool Read(void* pData, size_t nSize) override
+    {
+        m_bFailed = m_bFailed || !m_file.Read(pData, nSize);
+        return !m_bFailed;
+    }
+    // The split fails alike for a read and a write: the user's message differs.
+    bool Failed() const { return m_bFailed; }
 
 private:
     CHandOverFile& m_file; // not owned
+    bool m_bFailed = false;
 };
 
 // The signal of each axis in a staging file of its own; the staging names
@@ -35,8 +42,9 @@ ORB600RawTransfer SplitIntoStaging(CHandOverFile& raw, uint64_t nRawSize, int64_
     CRawSource source(raw);
     IFileSink* sinks[kAxes] = {&axes[0], &axes[1], &axes[2]};
     try {
-        return SplitRawSignal(source, nRawSize, nStartTime, sinks) ? ORB600RawTransfer::Done
-                                                                   : ORB600RawTransfer::FileFailed;
+        if (SplitRawSignal(source, nRawSize, nStartTime, sinks))
+            return ORB600RawTransfer::Done;
+        return source.Failed() ? ORB600RawTransfer::ReadFailed : ORB600RawTransfer::FileFailed;
     } catch (const std::bad_alloc&) {
         return ORB600RawTransfer::NoMemory;
     }

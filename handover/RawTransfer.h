@@ -9,6 +9,7 @@ class CZrExchangeClient;
 
 enum class ORB600RawTransfer {
     Done,       // every axis announced, or a raw file that cannot be opened: none
+    ReadFailed, // the raw file could not be read whole
     FileFailed, // a signal file not written whole or not moved to its hand-over name
     NoMemory,   // no memory to split the signal
 };

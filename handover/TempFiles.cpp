@@ -68,6 +68,11 @@ bool CHandOverFile::OpenExclusive(const char* pszPath)
            m_file.OpenRead(pszPath, 0, FILE_FLAG_SEQUENTIAL_SCAN);
 }
 
+bool CHandOverFile::Read(void* pData, size_t nSize)
+{
+    return !Faulted(HandOverFileOp::Read, m_strPath, ERROR_READ_FAULT) && m_file.Read(pData, nSize);
+}
+
 bool CHandOverFile::Append(const void* pData, size_t nSize)
 {
     return !Faulted(HandOverFileOp::Write, m_strPath, ERROR_DISK_FULL) &&

@@ -10,7 +10,7 @@
 
 // For tests: a function that says which file operations of the hand-over
 // fail (true), as the system would; nullptr for none.
-enum class HandOverFileOp { Create, Write, Move, Delete };
+enum class HandOverFileOp { Create, Write, Move, Delete, Read };
 using HandOverFault = bool (*)(HandOverFileOp op, const char* pszPath);
 void SetHandOverFault(HandOverFault fault);
 
@@ -38,7 +38,7 @@ public:
 
     bool Append(const void* pData, size_t nSize) override;
     bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) override;
-    bool Read(void* pData, size_t nSize) { return m_file.Read(pData, nSize); }
+    bool Read(void* pData, size_t nSize);
     bool GetSize(uint64_t& nSize) const { return m_file.GetSize(nSize); }
     bool IsOpen() const { return m_file.IsOpen(); }
     HANDLE Handle() const { return m_file.Handle(); }

@@ -34,6 +34,7 @@
 #define IDS_HOST_FILE_TOO_LARGE     234
 #define IDS_TEMP_FOLDER_FULL        235
 #define IDS_NO_MEMORY               236
+#define IDS_CANNOT_READ_SIGNAL      237
 
 /* 550 wraps one of the host error texts 551..563 into %1. */
 #define IDS_HOST_ERROR              550

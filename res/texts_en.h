@@ -28,6 +28,7 @@
 #define TXT_SPECTRUM_BEYOND_ROWS "%1: The %2 spectrum (start %3, %4 bands) lies beyond every row of the time history. This measurement was not imported."
 #define TXT_CANNOT_WRITE_EXCHANGE "%1: Cannot write the exchange file with the main application. The import was stopped."
 #define TXT_CANNOT_WRITE_SIGNAL "%1: Cannot write the raw signal files for the main application. The import was stopped."
+#define TXT_CANNOT_READ_SIGNAL "%1: Cannot read the raw signal file. The import was stopped."
 #define TXT_HOST_FILE_TOO_LARGE "%1: The file for the main application would take %5 MB, more than four times the measurement's own size: its time history is damaged. The import was stopped."
 #define TXT_NO_MEMORY           "%1: Not enough memory to convert the measurement. The import was stopped."
 #define TXT_TEMP_FOLDER_FULL    "%1: The temporary folder %2 has %4 MB free; the hand-over needs %3 MB. The import was stopped."

@@ -29,6 +29,7 @@
 #define TXT_SPECTRUM_BEYOND_ROWS "%1: Das %2-Spektrum (Beginn %3, %4 Bänder) liegt hinter jeder Zeile des Zeitverlaufs. Diese Messung wurde nicht importiert."
 #define TXT_CANNOT_WRITE_EXCHANGE "%1: Die Austauschdatei mit der Hauptanwendung kann nicht geschrieben werden. Der Import wurde abgebrochen."
 #define TXT_CANNOT_WRITE_SIGNAL "%1: Die Rohsignaldateien für die Hauptanwendung können nicht geschrieben werden. Der Import wurde abgebrochen."
+#define TXT_CANNOT_READ_SIGNAL "%1: Die Rohsignaldatei kann nicht gelesen werden. Der Import wurde abgebrochen."
 #define TXT_HOST_FILE_TOO_LARGE "%1: Die Datei für die Hauptanwendung würde %5 MB groß, mehr als das Vierfache der Messung selbst: ihr Zeitverlauf ist beschädigt. Der Import wurde abgebrochen."
 #define TXT_NO_MEMORY           "%1: Nicht genug Speicher, um die Messung umzuwandeln. Der Import wurde abgebrochen."
 #define TXT_TEMP_FOLDER_FULL    "%1: Im temporären Ordner %2 sind %4 MB frei; die Übergabe braucht %3 MB. Der Import wurde abgebrochen."

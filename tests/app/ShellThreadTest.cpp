@@ -189,6 +189,65 @@ TEST_F(Picker, CancelKeepsTheFolderAfterShowingThePreselection)
     }
 }
 
+namespace {
+
+// On the worker: at the browser's first timer tick, another folder is
+// chosen, then the worker is held past the time the browser keeps selecting
+// its preselection, as a loaded machine holds it. That tick then comes late.
+struct LateTick {
+    std::string strOther;
+    bool bDone = false;
+};
+LateTick* s_pLateTick = nullptr;
+
+LRESULT CALLBACK HoldAtFirstTimer(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+    char cls[16] = "";
+    if (code == HC_ACTION && s_pLateTick && !s_pLateTick->bDone && pMsg->message == WM_TIMER &&
+        pMsg->lParam && ::GetClassNameA(pMsg->hwnd, cls, sizeof(cls)) &&
+        std::string(cls) == "#32770") {
+        s_pLateTick->bDone = true;
+        ::SendMessageA(pMsg->hwnd, BFFM_SETSELECTIONA, TRUE,
+                       reinterpret_cast<LPARAM>(s_pLateTick->strOther.c_str()));
+        ::Sleep(CZrBrowseForFolder::kSettleLimitMs + 200);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+// The browser's status line names the folder selected also when its last
+// attempt at the preselection comes late: it named the preselection, and a
+// user (or a driver) that reads it saw the other choice undone.
+TEST_F(Picker, StatusNamesTheSelectionAfterALateSettle)
+{
+    ScratchFolder scratch(kBrowsedScratchParent);
+    const std::string initial = scratch.Path() + "Initial", other = scratch.Path() + "Other";
+    ASSERT_TRUE(::CreateDirectoryA(initial.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
+    // A first browse starts the worker, whose thread the hook watches.
+    BrowserScript first;
+    CString result;
+    Browse(first, result);
+    ASSERT_NE(0u, first.dwThreadId);
+
+    LateTick late{other};
+    s_pLateTick = &late;
+    HHOOK hHook = ::SetWindowsHookExA(WH_GETMESSAGE, &HoldAtFirstTimer, nullptr, first.dwThreadId);
+    ASSERT_NE(nullptr, hHook);
+    BrowserScript s;
+    s.strSelect = other;
+    result = initial.c_str();
+    const BOOL bChosen = Browse(s, result);
+    ::UnhookWindowsHookEx(hHook);
+    s_pLateTick = nullptr;
+    EXPECT_TRUE(late.bDone);
+    EXPECT_TRUE(bChosen);
+    EXPECT_FALSE(s.bGaveUp) << "the status line said " << s.strStatus;
+    EXPECT_TRUE(SameFolder(other, result.str())) << result.GetString();
+}
+
 TEST_F(Picker, MainWindowComesBackWhenTheRequestCannotBeMade)
 {
     const CString folder(std::string(4000, 'x'));

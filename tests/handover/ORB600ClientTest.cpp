@@ -109,6 +109,7 @@ TEST_P(ORB600ClientTest, ConversionMessagesTakeTheirInserts)
                  {IDS_SPECTRUM_BEYOND_ROWS, {"1/3-octave", "61", "-23"}},
                  {IDS_CANNOT_WRITE_EXCHANGE, {}},
                  {IDS_CANNOT_WRITE_SIGNAL, {}},
+                 {IDS_CANNOT_READ_SIGNAL, {}},
                  {IDS_HOST_FILE_TOO_LARGE, {"48"}},
                  {IDS_NO_MEMORY, {}},
                  {IDS_TEMP_FOLDER_FULL, {"1/3-octave", "61", "-23"}}};

@@ -416,7 +416,7 @@ protected:
     CORB600ImportRequest m_request;
 };
 
-// Every create, write, move and delete of a hand-over failed in turn: the
+// Every create, write, move, delete and read of a hand-over failed in turn: the
 // host never gets a partial measurement, at most one message is shown, and
 // nothing but a file whose deletion failed stays in the temporary folder.
 TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
@@ -426,7 +426,7 @@ TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
     ASSERT_TRUE(host.Running());
     int runs = 0;
     for (HandOverFileOp op : {HandOverFileOp::Create, HandOverFileOp::Write, HandOverFileOp::Move,
-                              HandOverFileOp::Delete}) {
+                              HandOverFileOp::Delete, HandOverFileOp::Read}) {
         for (int nth = 1;; ++nth) {
             FaultPlan plan{op, nth, 0, {}};
             s_pPlan = &plan;
@@ -459,6 +459,12 @@ TEST_F(ImportRunFaults, EveryFileOperationFailedInTurn)
             EXPECT_LE(reporter.messages.size(), 1u);
             if (droppedA || droppedB) {
                 EXPECT_EQ(1u, reporter.messages.size());
+            }
+            // Only the raw signal is read; a failure says read, not write.
+            if (op == HandOverFileOp::Read) {
+                EXPECT_EQ(
+                    Strings{"A.orb6: Cannot read the raw signal file. The import was stopped."},
+                    reporter.messages);
             }
 
             Strings left = HandOverLeftovers();
