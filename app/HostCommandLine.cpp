@@ -13,11 +13,11 @@ CHostCommandLine ReadHostCommandLine(const char* pszCommandLine)
 
 const char* LanguageDllName(int nLanguage)
 {
-    static const char* const LanguageDllNames[] = {
+    static const char* const kLanguageDllNames[] = {
         "QAXORB600_ITA.DLL", "QAXORB600_FRA.DLL", "QAXORB600_GER.DLL",
         "QAXORB600_JAP.DLL", "QAXORB600_ESP.DLL",
         "QAXORB600", // the loader adds ".DLL"
     };
-    const int count = static_cast<int>(sizeof(LanguageDllNames) / sizeof(LanguageDllNames[0]));
-    return nLanguage >= 1 && nLanguage <= count ? LanguageDllNames[nLanguage - 1] : nullptr;
+    const int count = static_cast<int>(sizeof(kLanguageDllNames) / sizeof(kLanguageDllNames[0]));
+    return nLanguage >= 1 && nLanguage <= count ? kLanguageDllNames[nLanguage - 1] : nullptr;
 }

@@ -32,7 +32,7 @@ bool WithinLimit(size_t nSize)
 
 const JsonValue s_null;
 
-const char* const s_modeTexts[] = {"Vib", "HA", "WB"};
+const char* const kModeTexts[] = {"Vib", "HA", "WB"};
 const char* const s_modeNames[] = {"Vibration", "HandArm", "WholeBody"};
 const char* const s_weightings[] = {"Ws", "Fa", "Fb", "Fc", "Wh", "Wm", "Wb",
                                     "Wc", "Wd", "We", "Wg", "Wj", "Wk"};
@@ -160,7 +160,7 @@ void SetJsonParseMemoryLimit(size_t nBytes)
     s_nParseLimit = nBytes;
 }
 
-const char* const g_ORB600QuantityAxisNames[kORB600QuantityAxisCount] = {
+const char* const kORB600QuantityAxisNames[kORB600QuantityAxisCount] = {
     "rms_x", "peak_x",  "vdv_x",    "min_x",   "max_x",   "rms_y", "peak_y",
     "vdv_y", "min_y",   "max_y",    "rms_z",   "peak_z",  "vdv_z", "min_z",
     "max_z", "rms_sum", "peak_sum", "min_sum", "max_sum",
@@ -230,7 +230,7 @@ int ClampOperatingMode(int nMode)
 
 const char* OperatingModeText(int nMode)
 {
-    return s_modeTexts[ClampOperatingMode(nMode)];
+    return kModeTexts[ClampOperatingMode(nMode)];
 }
 
 const char* OperatingModeName(int nMode)
@@ -354,7 +354,7 @@ int32_t CORB600Json::GetColumnPosition(int nQuantityAxis) const
 {
     if (nQuantityAxis < 0 || nQuantityAxis >= kORB600QuantityAxisCount)
         return 0;
-    return JsonInt(JsonMember(GetColumns(), g_ORB600QuantityAxisNames[nQuantityAxis]));
+    return JsonInt(JsonMember(GetColumns(), kORB600QuantityAxisNames[nQuantityAxis]));
 }
 
 size_t CORB600Json::GetHeldBytes() const

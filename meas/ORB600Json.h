@@ -56,7 +56,7 @@ const char* WeightingName(int nIndex); // "Ws" .. "Wk"
 // The nineteen quantity-axis names of "TimeHistoryColumns", axis by axis
 // ("_x" first), within an axis in the order rms, peak, vdv, min, max.
 constexpr int kORB600QuantityAxisCount = 19;
-extern const char* const g_ORB600QuantityAxisNames[kORB600QuantityAxisCount];
+extern const char* const kORB600QuantityAxisNames[kORB600QuantityAxisCount];
 
 // The settings the conversion carries into the host file.
 enum class ORB600Setting {
@@ -185,7 +185,7 @@ public:
     double GetDbReference() const;
     CORB600SpectrumInfo GetSpectrum(ORB600Spectrum spectrum) const;
 
-    // The cell of a quantity axis (an index of g_ORB600QuantityAxisNames) in
+    // The cell of a quantity axis (an index of kORB600QuantityAxisNames) in
     // every row; 0 when the file names none or not as an integer.
     int32_t GetColumnPosition(int nQuantityAxis) const;
     CORB600Rows GetRows() const { return CORB600Rows(GetTimeHistory()); }

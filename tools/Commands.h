@@ -2,9 +2,9 @@
 // returns the exit code: 0 done, 1 failed, 2 a usage error.
 #pragma once
 
-int List(int argc, char** argv);
-int Convert(int argc, char** argv);
-int Dump(int argc, char** argv);
+int RunListCommand(int argc, char** argv);
+int RunConvertCommand(int argc, char** argv);
+int RunDumpCommand(int argc, char** argv);
 #ifdef _WIN32
-int Import(int argc, char** argv);
+int RunImportCommand(int argc, char** argv);
 #endif

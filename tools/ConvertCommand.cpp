@@ -61,7 +61,7 @@ int WriteConverted(const CORB600Json& record, const char* pszMeas, const char* p
 
 } // namespace
 
-int Convert(int argc, char** argv)
+int RunConvertCommand(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: orb6inspect convert MEAS.orb6 OUT\n");

@@ -60,7 +60,7 @@ void PrintRows(const CHostFileContents& file, uint32_t nRows)
 
 } // namespace
 
-int Dump(int argc, char** argv)
+int RunDumpCommand(int argc, char** argv)
 {
     if (argc < 1 || argc > 2) {
         std::fprintf(stderr, "usage: orb6inspect dump HOSTFILE [ROWS]\n");

@@ -156,7 +156,7 @@ void PrintTiming(const CORB600Folder& folder, const std::vector<int>& arrChosen,
 
 } // namespace
 
-int Import(int argc, char** argv)
+int RunImportCommand(int argc, char** argv)
 {
     CImportArguments args;
     if (!ParseImportArguments(argc, argv, args)) {

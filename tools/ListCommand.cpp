@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-int List(int argc, char** argv)
+int RunListCommand(int argc, char** argv)
 {
     if (argc != 1) {
         std::fprintf(stderr, "usage: orb6inspect list FOLDER\n");

@@ -14,14 +14,14 @@ struct CCommand {
 };
 
 const CCommand kCommands[] = {
-    {"list", List,
+    {"list", RunListCommand,
      "list FOLDER                  the measurements of a folder, as the dialog lists them"},
-    {"convert", Convert,
+    {"convert", RunConvertCommand,
      "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
-    {"dump", Dump,
+    {"dump", RunDumpCommand,
      "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
 #ifdef _WIN32
-    {"import", Import,
+    {"import", RunImportCommand,
      "import [-i N] [-timing] FOLDER [FILE...]  hand measurements to the running host"},
 #endif
 };

@@ -250,13 +250,13 @@ TEST(ORB600Json, OctaveFlagsAndDbReference)
 
 TEST(ORB600Json, QuantityAxisNames)
 {
-    std::set<std::string> names(std::begin(g_ORB600QuantityAxisNames),
-                                std::end(g_ORB600QuantityAxisNames));
+    std::set<std::string> names(std::begin(kORB600QuantityAxisNames),
+                                std::end(kORB600QuantityAxisNames));
     EXPECT_EQ(names.size(), 19u);
     EXPECT_EQ(names.count("vdv_sum"), 0u);
-    EXPECT_STREQ(g_ORB600QuantityAxisNames[0], "rms_x");
-    EXPECT_STREQ(g_ORB600QuantityAxisNames[5], "rms_y");
-    EXPECT_STREQ(g_ORB600QuantityAxisNames[18], "max_sum");
+    EXPECT_STREQ(kORB600QuantityAxisNames[0], "rms_x");
+    EXPECT_STREQ(kORB600QuantityAxisNames[5], "rms_y");
+    EXPECT_STREQ(kORB600QuantityAxisNames[18], "max_sum");
 }
 
 TEST(TagLabel, TextBetweenFirstAndLastUnderscore)
