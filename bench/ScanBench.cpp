@@ -57,7 +57,7 @@ int64_t TotalBytes()
     return n;
 }
 
-class CNullSink : public CORB600ScanSink {
+class CSilentScanSink : public CORB600ScanSink {
 public:
     void OnEntry(const CORB600ScanEntry&) override {}
 };
@@ -98,7 +98,7 @@ void BM_FolderScan(benchmark::State& state)
     }
     CORB600FolderScan scan(ZrPlatformFileSystem());
     scan.SetWorkers(static_cast<unsigned>(state.range(0)));
-    CNullSink sink;
+    CSilentScanSink sink;
     size_t nRecords = 0;
     for (auto _ : state) {
         CORB600JsonArray records;
@@ -114,7 +114,7 @@ void BM_FolderScan(benchmark::State& state)
 void BM_HeldMemoryPerRecord(benchmark::State& state)
 {
     CORB600FolderScan scan(ZrPlatformFileSystem());
-    CNullSink sink;
+    CSilentScanSink sink;
     double dMax = 0, dSum = 0;
     size_t n = 0;
     for (auto _ : state) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     if (argc == 3 && !std::strcmp(argv[1], "--scan-once")) {
         CORB600FolderScan scan(ZrPlatformFileSystem());
         scan.SetWorkers(static_cast<unsigned>(std::atoi(argv[2])));
-        CNullSink sink;
+        CSilentScanSink sink;
         CORB600JsonArray records;
         scan.Scan(CoreFolder(), records, sink);
         std::printf("%zu records\n", records.size());

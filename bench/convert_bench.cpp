@@ -42,7 +42,7 @@ std::string MakeMeasurement(int rows)
 }
 
 // Counts the bytes and keeps none: the conversion without the disk.
-class NullSink : public IFileSink {
+class CDiscardSink : public IFileSink {
 public:
     bool Append(const void*, size_t size) override
     {
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
 
         t = Clock::now();
         {
-            NullSink null;
+            CDiscardSink null;
             uint32_t dataOffset = 0;
             CConversionError error;
             WriteHostFile(*record, null, nullptr, dataOffset, error);

@@ -16,7 +16,7 @@
 
 namespace {
 
-class CSilentSink : public CORB600ScanSink {
+class CSilentScanSink : public CORB600ScanSink {
 public:
     void OnEntry(const CORB600ScanEntry&) override {}
 };
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         std::unique_ptr<CORB600Folder> listed;
         for (unsigned n : {0u, nWorkers}) {
             listed.reset();
-            CSilentSink sink;
+            CSilentScanSink sink;
             CORB600FolderScan scan(ZrPlatformFileSystem());
             scan.SetWorkers(n);
             LARGE_INTEGER t0, t1;

@@ -39,7 +39,7 @@ std::unique_ptr<HostFileLists> MakeLists(int channels)
 }
 
 // Remembers the first copy of the header as it was appended.
-class RecordingSink : public CMemorySink {
+class CRecordingSink : public CMemorySink {
 public:
     bool Append(const void* data, size_t size) override
     {
@@ -128,7 +128,7 @@ TEST(HostFileLayout, BlockOffsetsByChannelCount)
 
 TEST(HostFileLayout, FinalHeaderDiffersOnlyInCompleteRowCountAndOffsets)
 {
-    RecordingSink sink;
+    CRecordingSink sink;
     CHostFileWriter writer(sink);
     auto lists = MakeLists(3);
     ASSERT_TRUE(WriteHeaderBlocks(writer, *lists, 3));
