@@ -15,24 +15,24 @@ ensure_display
 stage prefix prepare_prefix
 
 # The host installation: the stand-in host, its resource library and the tool.
-stage=$BUILD/demo
-rm -rf "$stage"
-mkdir -p "$stage"
+demo=$BUILD/demo
+rm -rf "$demo"
+mkdir -p "$demo"
 for f in qax4sim.exe QAXR.DLL QAXORB600.exe QAXORB600_GER.DLL; do
-    cp "$BUILD/win64/bin/$f" "$stage/"
+    cp "$BUILD/win64/bin/$f" "$demo/"
 done
 
 # A folder as the meter writes it, and the tool's settings pointing at it, so
 # the dialog opens with measurements listed. The profile is named by string
 # 2021 of the stand-in host's resource library.
-meter=$(python3 "$ROOT/scripts/make_meter_folder.py" realistic "$stage/meter" --count 12 --size-kb 256)
+meter=$(python3 "$ROOT/scripts/make_meter_folder.py" realistic "$demo/meter" --count 12 --size-kb 256)
 "$WINE" reg add 'HKCU\Software\Tarnwell\QAX4 Simulator\ORB600Import' /v LastFolder \
     /d "$(winpath "$meter")\\" /f >/dev/null 2>&1
 
 if [ "$interactive" = yes ]; then
     print_stages
     say "starting the stand-in host on $DISPLAY; close the import dialog to end"
-    exec "$WINE" "$stage/qax4sim.exe" -x "$@"
+    exec "$WINE" "$demo/qax4sim.exe" -x "$@"
 fi
 
 # The keys go to the dialog's window. A virtual display without a window
@@ -49,9 +49,9 @@ send_keys() {
 }
 
 say "no display: running on the virtual display $DISPLAY"
-record=$stage/host-record.txt
+record=$demo/host-record.txt
 rm -f "$record"
-"$WINE" "$stage/qax4sim.exe" -x -record "$(winpath "$record")" "$@" &
+"$WINE" "$demo/qax4sim.exe" -x -record "$(winpath "$record")" "$@" &
 host=$!
 if ! dialog=$(wait_for_window '^ORB600 Import$' 60 "the import dialog"); then
     kill "$host" 2>/dev/null || true
@@ -59,15 +59,15 @@ if ! dialog=$(wait_for_window '^ORB600 Import$' 60 "the import dialog"); then
 fi
 sleep 1
 # The virtual screen is black around the windows: trim it away.
-import -window root -trim +repage "$stage/screenshot.png"
-say "screenshot of the dialog, started by the stand-in host: $stage/screenshot.png"
+import -window root -trim +repage "$demo/screenshot.png"
+say "screenshot of the dialog, started by the stand-in host: $demo/screenshot.png"
 
 # The mouse rests on a row whose start time is cut at the column's width: the
 # row's tip shows every cell whole.
 xdotool mousemove --window "$dialog" 360 178
 sleep 1.5
-import -window root -trim +repage "$stage/rowtip.png"
-say "screenshot of the row tip: $stage/rowtip.png"
+import -window root -trim +repage "$demo/rowtip.png"
+say "screenshot of the row tip: $demo/rowtip.png"
 xdotool mousemove 0 0
 
 # As a user would: into the list, select every row, tick them with the space
@@ -80,8 +80,8 @@ for _ in $(seq 150); do
     sleep 0.2
 done
 sleep 0.5
-import -window root -trim +repage "$stage/imported.png"
-say "screenshot after the import: $stage/imported.png"
+import -window root -trim +repage "$demo/imported.png"
+say "screenshot after the import: $demo/imported.png"
 if [ -f "$record" ]; then
     say "the stand-in host received (command, slot, tag, client, what it found):"
     cut -f1,4,5 "$record" | sed 's/^/    /'
