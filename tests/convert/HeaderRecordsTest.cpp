@@ -85,30 +85,48 @@ Entries ChannelList(const std::string& chnm, const std::string& filt, const std:
 
 } // namespace
 
-TEST(HeaderRecords, ListsOfTheHostFile)
-{
-    std::string rows3600 = "[";
-    for (int i = 0; i < 3600; ++i)
-        rows3600 += i ? ",[]" : "[]";
-    rows3600 += "]";
-    const std::string weightings =
-        "\"TAG_WEIGHTING_X_37\":8,\"TAG_WEIGHTING_Y_38\":8,\"TAG_WEIGHTING_Z_39\":12";
-    const std::string counts = "\"OBA1_1_Count\":8,\"OBA1_3_Count\":23";
-    const std::string rms11 = "1/1 X rms,1/1 Y rms,1/1 Z rms,1/1 SUM rms";
-    const std::string peak11 = "1/1 X peak,1/1 Y peak,1/1 Z peak,1/1 SUM peak";
-    const std::string rms13 = "1/3 X rms,1/3 Y rms,1/3 Z rms,1/3 SUM rms";
-    const std::string peak13 = "1/3 X peak,1/3 Y peak,1/3 Z peak,1/3 SUM peak";
-    const std::string w = "Wd,Wd,Wk, ";
-    const std::string e8 = ",1,1,1,1,1,1,1,1";
+namespace {
 
-    struct Case {
-        const char* name;
-        Entries (*list)(const CORB600Json&);
-        std::string json;
-        const char* fileName;
-        Entries expected;
-        bool whole; // otherwise only the entries named
-    } cases[] = {
+const std::string kWeightings =
+    "\"TAG_WEIGHTING_X_37\":8,\"TAG_WEIGHTING_Y_38\":8,\"TAG_WEIGHTING_Z_39\":12";
+
+// One list of the host file filled from a meter file: the whole list, or
+// only the entries named.
+struct ListCase {
+    const char* name;
+    Entries (*list)(const CORB600Json&);
+    std::string json;
+    const char* fileName;
+    Entries expected;
+    bool whole;
+};
+
+void CheckLists(const std::vector<ListCase>& cases)
+{
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto record = MakeRecord(c.json, c.fileName);
+        ASSERT_NE(nullptr, record) << c.json;
+        const Entries list = c.list(*record);
+        if (c.whole) {
+            EXPECT_EQ(c.expected, list);
+            continue;
+        }
+        for (const auto& entry : c.expected) {
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [&](const auto& e) { return e.first == entry.first; });
+            ASSERT_NE(list.end(), it) << entry.first;
+            EXPECT_EQ(entry.second, it->second) << entry.first;
+        }
+    }
+}
+
+} // namespace
+
+TEST(HeaderRecords, NameList)
+{
+    const std::string weightings = kWeightings;
+    CheckLists({
         {"names",
          Names,
          MeterJson("\"TAG_REPORT_HEADER_0_6\":\"Site A\",\"TAG_REPORT_HEADER_1_7\":\"Op B\","
@@ -169,6 +187,12 @@ TEST(HeaderRecords, ListsOfTheHostFile)
          "meas.orb6",
          {{"ANLZ", "ORB600 " + std::string(247, '7')}},
          false},
+    });
+}
+
+TEST(HeaderRecords, TimeList)
+{
+    CheckLists({
         // The start time keeps its low 32 bits.
         {"times", Times, MeterJson("", "", "\"StartDateTime\":1700000000"), "meas.orb6",
          TimeList(1700000000), true},
@@ -179,6 +203,16 @@ TEST(HeaderRecords, ListsOfTheHostFile)
          TimeList(static_cast<int32_t>(3000000000u)), true},
         {"times: not a number", Times, MeterJson("", "", "\"StartDateTime\":\"1700000000\""),
          "meas.orb6", TimeList(0), true},
+    });
+}
+
+TEST(HeaderRecords, RowCountSettingsAndDbReference)
+{
+    std::string rows3600 = "[";
+    for (int i = 0; i < 3600; ++i)
+        rows3600 += i ? ",[]" : "[]";
+    rows3600 += "]";
+    CheckLists({
         {"row count, settings and dB reference 0",
          Rtims,
          MeterJson(
@@ -215,6 +249,20 @@ TEST(HeaderRecords, ListsOfTheHostFile)
          "meas.orb6",
          {{"#50", F(0.000001f)}},
          false},
+    });
+}
+
+TEST(HeaderRecords, ChannelList)
+{
+    const std::string weightings = kWeightings;
+    const std::string counts = "\"OBA1_1_Count\":8,\"OBA1_3_Count\":23";
+    const std::string rms11 = "1/1 X rms,1/1 Y rms,1/1 Z rms,1/1 SUM rms";
+    const std::string peak11 = "1/1 X peak,1/1 Y peak,1/1 Z peak,1/1 SUM peak";
+    const std::string rms13 = "1/3 X rms,1/3 Y rms,1/3 Z rms,1/3 SUM rms";
+    const std::string peak13 = "1/3 X peak,1/3 Y peak,1/3 Z peak,1/3 SUM peak";
+    const std::string w = "Wd,Wd,Wk, ";
+    const std::string e8 = ",1,1,1,1,1,1,1,1";
+    CheckLists({
         {"channels: no spectrum", Channels, MeterJson(weightings, counts), "meas.orb6",
          ChannelList("X,Y,Z,SUM", "0,0,0,0", "0,0,0,0", w + ",", "0,0,0,0", "0,0,0,0"), true},
         {"channels: flag 2 is absent", Channels,
@@ -241,21 +289,5 @@ TEST(HeaderRecords, ListsOfTheHostFile)
                      "0,0,0,0,8,8,8,8,8,8,8,8,23,23,23,23,23,23,23,23",
                      "0,0,0,0,-1,-1,-1,-1,-1,-1,-1,-1,-3,-3,-3,-3,-3,-3,-3,-3"),
          true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto record = MakeRecord(c.json, c.fileName);
-        ASSERT_NE(nullptr, record) << c.json;
-        const Entries list = c.list(*record);
-        if (c.whole) {
-            EXPECT_EQ(c.expected, list);
-            continue;
-        }
-        for (const auto& entry : c.expected) {
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [&](const auto& e) { return e.first == entry.first; });
-            ASSERT_NE(list.end(), it) << entry.first;
-            EXPECT_EQ(entry.second, it->second) << entry.first;
-        }
-    }
+    });
 }
