@@ -6,6 +6,7 @@
 #include "framework/Handle.h"
 #include "res/resource.h"
 #include "tests/support/BoxCloser.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/FolderBrowser.h"
 #include "tests/support/ToolProcess.h"
 
@@ -18,50 +19,6 @@
 #include <vector>
 
 namespace {
-
-// While not zero, every allocation of at least that many bytes fails, as it
-// would once the address space is spent; on every thread but the spared one.
-std::atomic<size_t> s_nFailAllocationsFrom{0};
-std::atomic<DWORD> s_dwSparedThread{0};
-
-} // namespace
-
-// Not inlined: the compiler would take malloc and free met across a test's
-// new and delete for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t nSize)
-{
-    const size_t limit = s_nFailAllocationsFrom.load();
-    if (limit && nSize >= limit && ::GetCurrentThreadId() != s_dwSparedThread.load())
-        throw std::bad_alloc();
-    if (void* p = std::malloc(nSize ? nSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-// Allocations fail while it lives.
-class FailingAllocations {
-public:
-    FailingAllocations(size_t nFrom, DWORD dwSparedThread)
-    {
-        s_dwSparedThread.store(dwSparedThread);
-        s_nFailAllocationsFrom.store(nFrom);
-    }
-    ~FailingAllocations() { s_nFailAllocationsFrom.store(0); }
-    FailingAllocations(const FailingAllocations&) = delete;
-    FailingAllocations& operator=(const FailingAllocations&) = delete;
-};
 
 const UINT kTitleString = IDS_BROWSE_TITLE;
 

@@ -10,6 +10,7 @@
 #include "meas/FolderScan.h"
 #include "meas/ZrFileSystem.h"
 #include "resource.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/MeterJson.h"
 
 #include <atomic>
@@ -304,36 +305,6 @@ bool Allowed(const Strings& got, size_t& at, bool withRaw, bool& dropped)
 }
 
 } // namespace
-
-namespace {
-
-// While not zero, every allocation of at least that many bytes fails, as it
-// would once the address space is spent.
-std::atomic<size_t> s_nFailAllocationsFrom{0};
-
-} // namespace
-
-// Not inlined: the compiler would take malloc and free met across a test's
-// new and delete for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t nSize)
-{
-    const size_t limit = s_nFailAllocationsFrom.load();
-    if (limit && nSize >= limit)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(nSize ? nSize : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 // A scan that runs out of memory half way, past the box that says so, leaves
 // the folder listed before as it was: its rows, records, ticks, buttons and
