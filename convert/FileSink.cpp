@@ -8,21 +8,6 @@
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 #endif
 
-bool CMemorySink::Append(const void* pData, size_t nSize)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(pData);
-    m_arrBytes.insert(m_arrBytes.end(), p, p + nSize);
-    return true;
-}
-
-bool CMemorySink::WriteAt(uint64_t nOffset, const void* pData, size_t nSize)
-{
-    if (nOffset + nSize > m_arrBytes.size())
-        return false;
-    std::memcpy(m_arrBytes.data() + nOffset, pData, nSize);
-    return true;
-}
-
 namespace {
 
 // fseek takes a long, which has 32 bits on Windows: the runtime's seek to

@@ -1,4 +1,4 @@
-// Destinations of the files we write: a file, or memory for tests.
+// Destinations of the files we write.
 #pragma once
 
 #include <cstddef>
@@ -12,13 +12,6 @@ public:
     virtual ~IFileSink() = default;
     virtual bool Append(const void* pData, size_t nSize) = 0;
     virtual bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) = 0;
-};
-
-class CMemorySink : public IFileSink {
-public:
-    bool Append(const void* pData, size_t nSize) override;
-    bool WriteAt(uint64_t nOffset, const void* pData, size_t nSize) override;
-    std::vector<uint8_t> m_arrBytes;
 };
 
 // A C stream opened for writing in binary mode; not owned.

@@ -7,6 +7,7 @@
 #include "convert/TimeHistoryRows.h"
 #include "meas/ORB600Cells.h"
 #include "meas/ORB600Json.h"
+#include "tests/support/MemorySink.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,7 @@
 #include "convert/FileSink.h"
 #include "convert/HostFileBlocks.h"
 #include "convert/HostFileReader.h"
+#include "tests/support/MemorySink.h"
 
 #include <gtest/gtest.h>
 

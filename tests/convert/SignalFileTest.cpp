@@ -1,4 +1,5 @@
 #include "convert/SignalFile.h"
+#include "tests/support/MemorySink.h"
 
 #include <gtest/gtest.h>
 

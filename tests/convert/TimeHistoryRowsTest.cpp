@@ -1,6 +1,7 @@
 #include "convert/TimeHistoryRows.h"
 #include "convert/HostFileConversion.h"
 #include "convert/HostFileReader.h"
+#include "tests/support/MemorySink.h"
 #include "tests/support/MeterJson.h"
 
 #include <gtest/gtest.h>
