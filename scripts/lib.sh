@@ -105,6 +105,11 @@ build_win32() {
 
 BUILDS=(native native32 native-tsan win64 win32)
 
+# The version (CMakeLists.txt's project()) as a configured build folder holds
+# it, and the release zip of an architecture (package.sh), named with it.
+project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
+release_zip() { echo "$ROOT/dist/QAXORB600-$(project_version "$BUILD/release-$1")-$1.zip"; }
+
 # The builds are configured side by side: a configure keeps one core busy
 # for about ten seconds, most of it checking the compiler.
 configure_all() {

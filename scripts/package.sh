@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds release versions of the tool and its German language library for
 # both architectures and leaves one zip per architecture in dist/, with a
-# short installation note. The programs are stripped and import only system
-# libraries.
+# short installation note, named with the version (CMakeLists.txt's
+# project()). The programs are stripped, import only system libraries and
+# carry that version.
 #   bash scripts/package.sh [ARCH...]   (x86_64, i686; both by default)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 install_packages "${TEST_PACKAGES[@]}"
-version=$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)
+commit=$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)
 dist=$ROOT/dist
 mkdir -p "$dist"
 archs=("$@")
@@ -26,6 +27,8 @@ for arch in "${archs[@]}"; do
     configure "release-$arch" -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$arch.cmake"
     cmake --build "$build" -j "$(nproc)" --target QAXORB600 QAXORB600_GER
+    # Read after the build: an edited version configures the build again.
+    version=$(project_version "$build")
 
     stage=$build/package
     rm -rf "$stage"
@@ -44,7 +47,7 @@ for arch in "${archs[@]}"; do
         done
     done
     cat > "$stage/INSTALL.txt" <<NOTE
-ORB600 import tool ($arch, $version)
+ORB600 import tool $version ($arch, commit $commit)
 
 Copy QAXORB600.exe and QAXORB600_GER.DLL into the folder of the QAX4
 application (the folder that holds its program file), replacing older copies.
@@ -52,8 +55,9 @@ QAX4 starts the import tool itself; the German library is used when QAX4 runs
 in German.
 NOTE
     sed -i 's/$/\r/' "$stage/INSTALL.txt"
-    zip=$dist/QAXORB600-$arch.zip
-    rm -f "$zip"
+    zip=$(release_zip "$arch")
+    # Another version's zip would pass for this one.
+    rm -f "$dist"/QAXORB600-*"$arch.zip"
     zips+=("$zip")
     (cd "$stage" && python3 -m zipfile -c "$zip" QAXORB600.exe QAXORB600_GER.DLL INSTALL.txt)
     say "$zip"
@@ -61,3 +65,5 @@ done
 # A 32-bit program without the flag is held to 2 GB of address space.
 say "checking the programs' large-address-aware flag"
 python3 "$ROOT/scripts/check_large_address.py" "${zips[@]}"
+say "checking the programs' version resources"
+python3 "$ROOT/scripts/check_version.py" --self-test "$version" "${zips[@]}"

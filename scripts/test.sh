@@ -64,7 +64,7 @@ test_i686() {
     rm -rf "$out"
     mkdir -p "$out/release"
     cp "$BUILD"/win32/bin/{qax4sim.exe,e2e_probe.exe,QAXR.DLL} "$out/release/"
-    python3 -m zipfile -e "$ROOT/dist/QAXORB600-i686.zip" "$out/release/"
+    python3 -m zipfile -e "$(release_zip i686)" "$out/release/"
     python3 "$ROOT/scripts/make_meter_folder.py" edge "$out/edge" --sparse > "$out/edge.folder"
     python3 "$ROOT/scripts/make_meter_folder.py" realistic "$out/realistic" --count 12 --rows 20 \
         > "$out/realistic.folder"
