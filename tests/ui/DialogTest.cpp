@@ -99,8 +99,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     WriteMeas(a, {"a2.orb6"});
     WriteMeas(last, {"l1.orb6"});
     WriteMeas(x, {"x1.orb6"});
-    SetRegText(kSection, "UsedFolder0", a.c_str());
-    SetRegText(kSection, "UsedFolder1", b.c_str());
+    // Out of alphabetical order: the field keeps the history's, most recent first.
+    SetRegText(kSection, "UsedFolder0", b.c_str());
+    SetRegText(kSection, "UsedFolder1", a.c_str());
     SetRegText(kSection, "UsedFolder2", "");
     SetRegText(kSection, "UsedFolder3", d.c_str());
     SetRegText(kSection, "LastFolder", last.c_str());
@@ -108,8 +109,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        EXPECT_FALSE(::GetWindowLongPtrA(hCombo, GWL_STYLE) & CBS_SORT);
         // D stands after the first empty entry: never read.
-        EXPECT_EQ(Items({last + "#0", a + "#0", b + "#0"}), ComboItems(hCombo));
+        EXPECT_EQ(Items({last + "#0", b + "#0", a + "#0"}), ComboItems(hCombo));
         EXPECT_EQ("", dlg.m_history.GetUsedFolders()[3].str());
         EXPECT_EQ(last, WindowText(hCombo));
         FirstScan(hDlg);
@@ -120,10 +122,10 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
             int items;
             std::vector<std::string> combo;
         } steps[] = {
-            {x, 1, {x + "#1", last + "#0", a + "#0", b + "#0"}},
-            {y, 0, {y + "#1", last + "#0", a + "#0", b + "#0"}},
+            {x, 1, {x + "#1", last + "#0", b + "#0", a + "#0"}},
+            {y, 0, {y + "#1", last + "#0", b + "#0", a + "#0"}},
             // In the history in another letter case: rescanned, no new entry.
-            {Upper(a), 2, {last + "#0", a + "#0", b + "#0"}},
+            {Upper(a), 2, {last + "#0", b + "#0", a + "#0"}},
         };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.typed);
