@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,32 @@ bool Enabled(HWND hDlg, int id)
 bool Visible(HWND hDlg, int id)
 {
     return ::IsWindowVisible(::GetDlgItem(hDlg, id)) != FALSE;
+}
+
+// What keeps the empty-list notice from being seen over the list; empty
+// when it lies over the list, in front of it.
+std::string NoticeNotOverList(HWND hDlg)
+{
+    HWND hNotice = ::GetDlgItem(hDlg, IDC_EMPTY_NOTICE), hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+    if (!::IsWindowVisible(hNotice))
+        return "hidden";
+    const RECT rcNotice = ChildRect(hDlg, IDC_EMPTY_NOTICE),
+               rcList = ChildRect(hDlg, IDC_MEAS_LIST);
+    RECT rcBoth = {};
+    ::IntersectRect(&rcBoth, &rcNotice, &rcList);
+    if (!::EqualRect(&rcBoth, &rcNotice))
+        return "not within the list's rectangle";
+    HWND hBelow = hNotice;
+    while (hBelow && hBelow != hList)
+        hBelow = ::GetWindow(hBelow, GW_HWNDNEXT);
+    if (!hBelow)
+        return "behind the list";
+    const POINT centre = {(rcNotice.left + rcNotice.right) / 2,
+                          (rcNotice.top + rcNotice.bottom) / 2};
+    HWND hSeen = ::ChildWindowFromPointEx(hDlg, centre, CWP_SKIPINVISIBLE);
+    if (hSeen != hNotice)
+        return "its centre shows control " + std::to_string(::GetDlgCtrlID(hSeen));
+    return "";
 }
 
 int ItemCount(HWND hDlg)
@@ -134,6 +161,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
             EXPECT_EQ(step.items == 0, Visible(hDlg, IDC_EMPTY_NOTICE));
+            if (step.items == 0) {
+                EXPECT_EQ("", NoticeNotOverList(hDlg));
+            }
         }
     });
 }
