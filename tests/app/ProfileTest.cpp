@@ -10,13 +10,17 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 int RunProfileProbe(const char* valueName);
+int RunClassProbe(const char* pszOut);
 
 namespace {
 
 const char kProbeFile[] = "probe.txt";
+const char kToolClass[] = "QAXORB600QAX";
 
 std::string ReadFile(const std::string& path)
 {
@@ -48,6 +52,109 @@ int RunProfileProbe(const char* valueName)
     std::ofstream out(BinFolder() + kProbeFile);
     out << app.m_strRegistryKey.GetString() << "|" << app.m_strProfileName.GetString();
     return out ? 0 : 1;
+}
+
+namespace {
+
+std::string s_strClassProbeOut;
+bool s_bClassReported = false;
+
+// The mask and colour bits of an icon: two loads of one resource compare
+// equal, whatever their handles.
+std::vector<char> IconBits(HICON hIcon)
+{
+    std::vector<char> bits;
+    ICONINFO info = {};
+    if (!hIcon || !::GetIconInfo(hIcon, &info))
+        return bits;
+    for (HBITMAP hbm : {info.hbmMask, info.hbmColor}) {
+        BITMAP bm = {};
+        if (hbm && ::GetObjectA(hbm, sizeof(bm), &bm)) {
+            const size_t start = bits.size();
+            bits.resize(start + static_cast<size_t>(bm.bmWidthBytes) * bm.bmHeight);
+            ::GetBitmapBits(hbm, static_cast<LONG>(bits.size() - start), bits.data() + start);
+        }
+        if (hbm)
+            ::DeleteObject(hbm);
+    }
+    return bits;
+}
+
+// Once the dialog shows: the window class as registered, beside the system
+// dialog class it is made from; then the dialog is closed.
+void CALLBACK ReportClass(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    CWnd* pMain = AfxGetApp()->m_pMainWnd;
+    HWND hDlg = pMain ? pMain->GetSafeHwnd() : nullptr;
+    if (!hDlg || !::IsWindowVisible(hDlg))
+        return;
+    ::KillTimer(nullptr, nID);
+    WNDCLASSA wc = {}, dialog = {};
+    const BOOL bFound = ::GetClassInfoA(AfxGetApp()->m_hInstance, kToolClass, &wc);
+    ::GetClassInfoA(nullptr, "#32770", &dialog);
+    HICON hIcon128 = static_cast<HICON>(::LoadImageA(
+        AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    const char* icon = !wc.hIcon                                  ? "none"
+                       : IconBits(wc.hIcon) == IconBits(hIcon128) ? "128"
+                                                                  : "other";
+    if (hIcon128)
+        ::DestroyIcon(hIcon128);
+    char dialogClass[64] = "";
+    ::GetClassNameA(hDlg, dialogClass, sizeof(dialogClass));
+    std::ofstream out(s_strClassProbeOut);
+    out << "class " << (bFound ? kToolClass : "missing") << "|styles +" << std::hex
+        << (wc.style & ~dialog.style) << " -" << (dialog.style & ~wc.style) << std::dec
+        << "|procedure " << (wc.lpfnWndProc == dialog.lpfnWndProc ? "#32770" : "other") << "|icon "
+        << icon << "|background " << reinterpret_cast<INT_PTR>(wc.hbrBackground) << "|dialog "
+        << dialogClass;
+    s_bClassReported = static_cast<bool>(out);
+    ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+} // namespace
+
+// The tool's start-up in a copy of this program, started as the host starts
+// the tool, with the tool's resources beside it.
+int RunClassProbe(const char* pszOut)
+{
+    CORB600App app;
+    app.InitHandles(::GetModuleHandleA(nullptr));
+    CResourceScope exe("QAXORB600.exe");
+    if (!exe.Loaded())
+        return 2;
+    s_strClassProbeOut = pszOut;
+    ::SetTimer(nullptr, 0, 10, &ReportClass);
+    app.InitInstance();
+    return s_bClassReported ? 0 : 1;
+}
+
+// The class a template may name; neither template names one, so the dialog
+// keeps the system's.
+TEST(Resources, WindowClassOfTheTool)
+{
+    std::ostringstream expected;
+    expected << "class " << kToolClass << "|styles +" << std::hex
+             << (CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW) << " -0" << std::dec
+             << "|procedure #32770|icon 128|background " << COLOR_WINDOW + 1 << "|dialog #32770";
+    HostWindow host;
+    for (int language : {0, 3}) {
+        SCOPED_TRACE(language == 3 ? "German library" : "built-in resources");
+        ScratchFolder folder;
+        const std::string program = folder.Path() + "classprobe.exe";
+        ::CopyFileA((BinFolder() + "startup_tests.exe").c_str(), program.c_str(), FALSE);
+        folder.CopyFromBin("QAXORB600.exe");
+        folder.CopyFromBin("QAXORB600_GER.DLL");
+        const std::string out = folder.Path() + kProbeFile;
+        ::SetEnvironmentVariableA("ORB_CLASS_PROBE", out.c_str());
+        ToolProcess probe;
+        const bool started = probe.Start(program, host.CommandLine(language));
+        ::SetEnvironmentVariableA("ORB_CLASS_PROBE", nullptr);
+        ASSERT_TRUE(started);
+        DWORD code = 1;
+        ASSERT_TRUE(probe.WaitForExit(30000, &code)) << "the probe's dialog did not end";
+        EXPECT_EQ(0u, code) << "1: the dialog never showed; 2: no tool resources beside the probe";
+        EXPECT_EQ(expected.str(), ReadFile(out));
+    }
 }
 
 TEST(Profile, LocationFollowsTheHostResourceLibrary)

@@ -6,9 +6,11 @@
 //   cmd <code> <status> <last reply>
 //   detach <last reply> <slot's client tag afterwards, hex; - when never attached>
 //   box <TAB> <caption> <TAB> <text>    (a message box it showed and closed with OK)
+//   abandon <lock taken 0|1>            (then it ends holding the area's lock)
 //
 //   exchange_client -out FILE [-i INSTANCE] [-name TEXT | -noname] [-tag HEX]
 //                   [-cmds C1,C2,...] [-rounds N] [-ready SEMAPHORE -go EVENT] [-report]
+//                   [-abandon]
 //
 // -report shows the message of a failed open or attach as the import does.
 // -ready is released once the client waits for -go; without -go within a
@@ -39,6 +41,7 @@ struct Args {
     std::string ready;
     std::string go;
     bool report = false;
+    bool abandon = false;
 };
 
 Args ReadArgs(int argc, char** argv)
@@ -64,6 +67,8 @@ Args ReadArgs(int argc, char** argv)
             a.go = argv[++i];
         else if (!std::strcmp(argv[i], "-report"))
             a.report = true;
+        else if (!std::strcmp(argv[i], "-abandon"))
+            a.abandon = true;
         else if (!std::strcmp(argv[i], "-cmds") && more) {
             for (char* p = std::strtok(argv[++i], ","); p; p = std::strtok(nullptr, ","))
                 a.cmds.push_back(std::atoi(p));
@@ -118,6 +123,13 @@ int main(int argc, char** argv)
             if (args.report)
                 client.ReportError(ZrExchangeStatus::NoHost);
             continue;
+        }
+        if (args.abandon) {
+            // Ends in the middle of an access, as a client that crashed there.
+            const BOOL locked = client.m_pMutex && client.m_pMutex->Lock(60000);
+            std::fprintf(out, "abandon %d\n", locked ? 1 : 0);
+            std::fclose(out);
+            ::ExitProcess(0);
         }
         ZrExchangeStatus status =
             client.Attach("QAORB600", args.hasName ? args.name.c_str() : nullptr, args.tag);

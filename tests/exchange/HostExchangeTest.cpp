@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -313,4 +315,35 @@ TEST(HostExchange, AClientWaitsWhileAnotherProcessHoldsTheLock)
     EXPECT_EQ((std::vector<std::string>{"open 1", "attach 0 2 0 1", "cmd 26 0 0", "detach 0 0"}),
               ReadLines(out));
     EXPECT_EQ(3u, site.ReadRecord().size()); // 5, 26, 4
+}
+
+// A client that died holding the area's lock leaves its mutex abandoned: the
+// next caller owns it all the same and lets it go, or no one would get it again.
+TEST(HostExchange, TheLockOfADeadClientIsTakenAndLetGoByTheNext)
+{
+    ExchangeSite site;
+    ASSERT_TRUE(site.StartHost("-slot 2,QAORB600,First"));
+    AreaView view(site);
+    ASSERT_TRUE(view.open);
+    ClientRun run = site.RunClient("-abandon");
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ((std::vector<std::string>{"open 1", "abandon 1"}), run.lines);
+
+    view.area.m_strSlotName = "QAORB600";
+    view.area.m_hWndFilter = nullptr;
+    view.area.m_nCursor = 0;
+    EXPECT_EQ(2, view.area.SearchNextSlot());
+
+    // A third caller, on a thread of its own: the owner may take a mutex again.
+    CHandle mutex(
+        ::OpenMutexA(SYNCHRONIZE, FALSE, (view.area.m_strAreaName.str() + "MUX").c_str()));
+    ASSERT_TRUE(mutex);
+    DWORD waited = WAIT_FAILED;
+    std::thread third([&] {
+        waited = ::WaitForSingleObject(mutex.Get(), 0);
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+            ::ReleaseMutex(mutex.Get());
+    });
+    third.join();
+    EXPECT_EQ(WAIT_OBJECT_0, waited) << "258 is a time-out: the lock was never let go";
 }

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,32 @@ bool Enabled(HWND hDlg, int id)
 bool Visible(HWND hDlg, int id)
 {
     return ::IsWindowVisible(::GetDlgItem(hDlg, id)) != FALSE;
+}
+
+// What keeps the empty-list notice from being seen over the list; empty
+// when it lies over the list, in front of it.
+std::string NoticeNotOverList(HWND hDlg)
+{
+    HWND hNotice = ::GetDlgItem(hDlg, IDC_EMPTY_NOTICE), hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+    if (!::IsWindowVisible(hNotice))
+        return "hidden";
+    const RECT rcNotice = ChildRect(hDlg, IDC_EMPTY_NOTICE),
+               rcList = ChildRect(hDlg, IDC_MEAS_LIST);
+    RECT rcBoth = {};
+    ::IntersectRect(&rcBoth, &rcNotice, &rcList);
+    if (!::EqualRect(&rcBoth, &rcNotice))
+        return "not within the list's rectangle";
+    HWND hBelow = hNotice;
+    while (hBelow && hBelow != hList)
+        hBelow = ::GetWindow(hBelow, GW_HWNDNEXT);
+    if (!hBelow)
+        return "behind the list";
+    const POINT centre = {(rcNotice.left + rcNotice.right) / 2,
+                          (rcNotice.top + rcNotice.bottom) / 2};
+    HWND hSeen = ::ChildWindowFromPointEx(hDlg, centre, CWP_SKIPINVISIBLE);
+    if (hSeen != hNotice)
+        return "its centre shows control " + std::to_string(::GetDlgCtrlID(hSeen));
+    return "";
 }
 
 int ItemCount(HWND hDlg)
@@ -99,8 +126,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     WriteMeas(a, {"a2.orb6"});
     WriteMeas(last, {"l1.orb6"});
     WriteMeas(x, {"x1.orb6"});
-    SetRegText(kSection, "UsedFolder0", a.c_str());
-    SetRegText(kSection, "UsedFolder1", b.c_str());
+    // Out of alphabetical order: the field keeps the history's, most recent first.
+    SetRegText(kSection, "UsedFolder0", b.c_str());
+    SetRegText(kSection, "UsedFolder1", a.c_str());
     SetRegText(kSection, "UsedFolder2", "");
     SetRegText(kSection, "UsedFolder3", d.c_str());
     SetRegText(kSection, "LastFolder", last.c_str());
@@ -108,8 +136,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+        EXPECT_FALSE(::GetWindowLongPtrA(hCombo, GWL_STYLE) & CBS_SORT);
         // D stands after the first empty entry: never read.
-        EXPECT_EQ(Items({last + "#0", a + "#0", b + "#0"}), ComboItems(hCombo));
+        EXPECT_EQ(Items({last + "#0", b + "#0", a + "#0"}), ComboItems(hCombo));
         EXPECT_EQ("", dlg.m_history.GetUsedFolders()[3].str());
         EXPECT_EQ(last, WindowText(hCombo));
         FirstScan(hDlg);
@@ -120,10 +149,10 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
             int items;
             std::vector<std::string> combo;
         } steps[] = {
-            {x, 1, {x + "#1", last + "#0", a + "#0", b + "#0"}},
-            {y, 0, {y + "#1", last + "#0", a + "#0", b + "#0"}},
+            {x, 1, {x + "#1", last + "#0", b + "#0", a + "#0"}},
+            {y, 0, {y + "#1", last + "#0", b + "#0", a + "#0"}},
             // In the history in another letter case: rescanned, no new entry.
-            {Upper(a), 2, {last + "#0", a + "#0", b + "#0"}},
+            {Upper(a), 2, {last + "#0", b + "#0", a + "#0"}},
         };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.typed);
@@ -132,6 +161,9 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
             EXPECT_EQ(step.items == 0, Visible(hDlg, IDC_EMPTY_NOTICE));
+            if (step.items == 0) {
+                EXPECT_EQ("", NoticeNotOverList(hDlg));
+            }
         }
     });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -362,5 +363,83 @@ TEST_F(MeasurementList, CtrlASelectsEveryRowAndSpaceTicksThemAll)
         TypeKey(hList, VK_SPACE);
         EXPECT_EQ((std::vector<bool>{true, true, true}), Ticks(hList));
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
+    });
+}
+
+namespace {
+
+// Each column's width: the list's client width less a vertical scroll
+// bar, by these shares in percent.
+const int kColumnShares[] = {45, 20, 10, 10, 7, 8};
+
+std::vector<int> ColumnWidths(HWND hList)
+{
+    std::vector<int> widths;
+    for (size_t i = 0; i < std::size(kColumnShares); ++i)
+        widths.push_back(
+            static_cast<int>(::SendMessageA(hList, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0)));
+    return widths;
+}
+
+std::vector<int> SharedWidths(HWND hList)
+{
+    RECT rc = {};
+    ::GetClientRect(hList, &rc);
+    const int w = rc.right - ::GetSystemMetrics(SM_CXVSCROLL);
+    std::vector<int> widths;
+    for (int share : kColumnShares)
+        widths.push_back(w * share / 100);
+    return widths;
+}
+
+// Drags the divider right of a column's heading by dx, as the mouse does.
+void DragDivider(HWND hList, int column, int dx)
+{
+    HWND hHeader = reinterpret_cast<HWND>(::SendMessageA(hList, LVM_GETHEADER, 0, 0));
+    RECT rc = {};
+    ::SendMessageA(hHeader, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rc));
+    const int y = (rc.top + rc.bottom) / 2;
+    ::SendMessageA(hHeader, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right - 1, y));
+    ::SendMessageA(hHeader, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rc.right - 1 + dx / 2, y));
+    ::SendMessageA(hHeader, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rc.right - 1 + dx, y));
+    ::SendMessageA(hHeader, WM_LBUTTONUP, 0, MAKELPARAM(rc.right - 1 + dx, y));
+}
+
+} // namespace
+
+TEST_F(MeasurementList, ColumnsShareTheWidthAgainAtEveryResize)
+{
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        RECT rc = {};
+        ::GetWindowRect(hDlg, &rc);
+        const int w0 = rc.right - rc.left, h0 = rc.bottom - rc.top;
+        EXPECT_EQ(SharedWidths(hList), ColumnWidths(hList)) << "as created";
+
+        // Each step sizes the dialog, or drags the first divider by dragged.
+        struct Step {
+            const char* name;
+            int w, h;
+            int dragged;
+        } steps[] = {
+            {"wider", w0 + 100, h0, 0},
+            {"wider by an odd amount", w0 + 137, h0, 0},
+            {"a divider dragged", 0, 0, -40},
+            {"only taller: the drag is undone", w0 + 137, h0 + 30, 0},
+            {"back to the created size", w0, h0, 0},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (step.dragged) {
+                std::vector<int> dragged = ColumnWidths(hList);
+                dragged[0] += step.dragged;
+                DragDivider(hList, 0, step.dragged);
+                EXPECT_EQ(dragged, ColumnWidths(hList));
+                continue;
+            }
+            ::SetWindowPos(hDlg, nullptr, 0, 0, step.w, step.h, SWP_NOMOVE | SWP_NOZORDER);
+            EXPECT_EQ(SharedWidths(hList), ColumnWidths(hList));
+        }
     });
 }
