@@ -124,7 +124,7 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (m_bImporting && ChangesTheList(message, wParam)) {
         // A drop during the run is let go, not kept for afterwards.
         if (message == WM_DROPFILES)
-            ::DragFinish(reinterpret_cast<HDROP>(wParam));
+            CDropHandle dropped(reinterpret_cast<HDROP>(wParam));
         return 0;
     }
     switch (message) {
