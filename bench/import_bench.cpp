@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -66,6 +67,8 @@ void Measure(HWND hDlg)
     HWND hButton = ::GetDlgItem(hDlg, IDC_IMPORT);
     // Alternated, so a slow spell of the machine falls on both.
     for (int i = 0; i < f.repeats; ++i) {
+        // Each press as the first: no question about what the last one handed over.
+        dlg.m_handOvers = CORB600HandOvers();
         double t0 = Now();
         ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMPORT, BN_CLICKED),
                        reinterpret_cast<LPARAM>(hButton));
@@ -108,6 +111,11 @@ int main(int argc, char** argv)
     app.SetRegistryKey("Tarnwell");
     app.m_strProfileName = "ORB600 import bench";
     ProfileWriteString("ORB600Import", "LastFolder", argv[1]);
+    // Its hand-overs go to a record of its own, not the user's.
+    char szTemp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, szTemp);
+    const std::string appData = std::string(szTemp) + "orb-import-bench";
+    ::SetEnvironmentVariableA("APPDATA", appData.c_str());
 
     HWND hHost = ::CreateWindowA("STATIC", "import bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                  900, 700, nullptr, nullptr, nullptr, nullptr);
@@ -126,6 +134,9 @@ int main(int argc, char** argv)
     app.m_pMainWnd = nullptr;
     ProfileFreeAll();
     ::DestroyWindow(hHost);
+    ::DeleteFileA((appData + "\\Tarnwell\\ORB600 Import\\HandOvers.txt").c_str());
+    for (const char* pszFolder : {"\\Tarnwell\\ORB600 Import", "\\Tarnwell", ""})
+        ::RemoveDirectoryA((appData + pszFolder).c_str());
     if (!figures.measurements)
         return 1;
     std::printf("%d measurements: dialog %.1f ms, without a window %.1f ms (best of %d)\n",

@@ -4,6 +4,8 @@
 #include "ORB600Client.h"
 #include "framework/WinApp.h"
 
+#include <ctime>
+
 namespace {
 
 // Shows the client's messages through the reporter.
@@ -47,7 +49,16 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
         if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found)
             strRawPath = folder.FindRawFile(*pRecord);
         ORB600ImportResult result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
-        reporter.OnMeasurementDone(*pRecord, result);
+        int64_t nHandedOver = 0;
+        if (result == ORB600ImportResult::Imported) {
+            nHandedOver = static_cast<int64_t>(std::time(nullptr));
+            if (request.pHandOvers && !request.pHandOvers->Add(*pRecord, nHandedOver)) {
+                const CString strProblem = request.pHandOvers->TakeProblem();
+                if (!strProblem.IsEmpty())
+                    reporter.ShowMessage(strProblem);
+            }
+        }
+        reporter.OnMeasurementDone(*pRecord, result, nHandedOver);
         if (result == ORB600ImportResult::RunEnded)
             break;
     }

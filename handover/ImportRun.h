@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HandOver.h"
+#include "HandOverRecord.h"
 #include "exchange/ZrExchangeClient.h"
 #include "meas/ORB600Folder.h"
 
@@ -20,8 +21,9 @@ public:
     void Step() override {}
     // Every message of the run, in the current language.
     virtual void ShowMessage(const CString& strText) = 0;
-    // After each measurement, once its messages are shown.
-    virtual void OnMeasurementDone(const CORB600Json&, ORB600ImportResult) {}
+    // After each measurement, once its messages are shown; nHandedOver is
+    // when the host acknowledged it (Imported), else 0.
+    virtual void OnMeasurementDone(const CORB600Json&, ORB600ImportResult, int64_t) {}
     // Asked before each measurement: true ends the run there, with nothing
     // half handed over and the host detached as after the last one.
     virtual bool IsStopRequested() { return false; }
@@ -31,6 +33,9 @@ struct CORB600ImportRequest {
     BOOL bImportRaw = TRUE;    // FALSE keeps every raw signal back
     HWND hClientWnd = nullptr; // written into the slot as the client's tag
     int nHostInstance = -1;    // which host, when several offer a slot
+    // Where each measurement the host acknowledged is recorded; null for
+    // nowhere. Its problem, when it meets one, is told once.
+    CHandOverRecord* pHandOvers = nullptr;
 };
 
 // Hands the records of the folder at those indexes to the host, in that

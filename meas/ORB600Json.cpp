@@ -357,6 +357,20 @@ int32_t CORB600Json::GetColumnPosition(int nQuantityAxis) const
     return JsonInt(JsonMember(GetColumns(), kORB600QuantityAxisNames[nQuantityAxis]));
 }
 
+uint64_t CORB600Json::GetContentHash() const
+{
+    return Fnv1a64(m_pText.get(), m_pText ? m_nTextSize : 0);
+}
+
+uint64_t Fnv1a64(const void* pData, size_t nLength)
+{
+    uint64_t nHash = 14695981039346656037ull;
+    const unsigned char* p = static_cast<const unsigned char*>(pData);
+    for (size_t i = 0; i < nLength; ++i)
+        nHash = (nHash ^ p[i]) * 1099511628211ull;
+    return nHash;
+}
+
 size_t CORB600Json::GetHeldBytes() const
 {
     // The document's pool is shared by nothing else; the parse stack is gone.

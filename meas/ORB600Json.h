@@ -193,6 +193,8 @@ public:
 
     // Bytes held for this record: the text plus the document's pool.
     size_t GetHeldBytes() const;
+    // Of the text as parsed in place: equal files give equal hashes.
+    uint64_t GetContentHash() const;
 
     CString m_strFileName;
     uint32_t m_nFileSize = 0;
@@ -209,6 +211,9 @@ private:
     rapidjson::ParseResult m_parseResult;
     bool m_bOutOfMemory = false;
 };
+
+// FNV-1a, 64 bits: a quick hash for identity, not for secrecy.
+uint64_t Fnv1a64(const void* pData, size_t nLength);
 
 // Owned records, addressed by index; a record never moves once allocated.
 using CORB600JsonArray = std::vector<std::unique_ptr<CORB600Json>>;

@@ -36,6 +36,17 @@
 #define IDS_NO_MEMORY               236
 #define IDS_CANNOT_READ_SIGNAL      237
 
+/* The record of measurements handed over; %1 is its file. */
+#define IDS_RECORD_UNREADABLE       240
+#define IDS_RECORD_DAMAGED          241
+#define IDS_RECORD_UNWRITABLE       242
+/* A marked row's tip: %1 when it was handed over. */
+#define IDS_HANDED_OVER_TIP         243
+/* Before a run with marked measurements ticked: %1 of them, %2 ticked,
+   %3 when the latest was handed over, %4 new ones. */
+#define IDS_IMPORT_AGAIN            244
+#define IDS_IMPORT_ALL_AGAIN        245
+
 /* 550 wraps one of the host error texts 551..563 into %1. */
 #define IDS_HOST_ERROR              550
 #define IDS_HOST_ERROR_FIRST        551

@@ -33,6 +33,13 @@
 #define TXT_NO_MEMORY           "%1: Not enough memory to convert the measurement. The import was stopped."
 #define TXT_TEMP_FOLDER_FULL    "%1: The temporary folder %2 has %4 MB free; the hand-over needs %3 MB. The import was stopped."
 
+#define TXT_RECORD_UNREADABLE   "The list of measurements imported before (%1) cannot be read. Measurements imported before are not marked."
+#define TXT_RECORD_DAMAGED      "The list of measurements imported before (%1) is damaged; it is started anew. Measurements imported before are not marked."
+#define TXT_RECORD_UNWRITABLE   "The list of measurements imported before (%1) cannot be written. The import goes on, but what it hands over will not be marked as imported."
+#define TXT_HANDED_OVER_TIP     "Imported: handed over to the main application on %1 (it may have been deleted there since)"
+#define TXT_IMPORT_AGAIN        "%1 of the %2 ticked measurements were imported before (the last on %3).\n\nYes: import all %2 again.\nNo: import only the %4 new ones.\nCancel: import nothing."
+#define TXT_IMPORT_ALL_AGAIN    "All %2 ticked measurements were imported before (the last on %3).\n\nImport them again?"
+
 #define TXT_HOST_ERROR          "WARNING! Main application error: %1."
 #define TXT_HOST_ERROR_OPEN     "Cannot open exchange file"
 #define TXT_HOST_ERROR_MAP      "Cannot map exchange file"

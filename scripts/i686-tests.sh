@@ -59,7 +59,8 @@ say "orb6inspect list: the i686 listing byte for byte the x86_64 one"
 list_same() {
     local kind failed=0
     for kind in edge realistic; do
-        "$WINE" "$BUILD/win32/bin/orb6inspect.exe" list "$(winpath "$(cat "$out/$kind.folder")")" \
+        "$WINE" "$BUILD/win32/bin/orb6inspect.exe" list -record "$(winpath "$out/no-record")" \
+            "$(winpath "$(cat "$out/$kind.folder")")" \
             > "$out/list-$kind-i686.txt" 2>&1
         if cmp "$out/list-$kind-win64.txt" "$out/list-$kind-i686.txt"; then
             echo "$kind: $(wc -l < "$out/list-$kind-i686.txt") lines, the same"

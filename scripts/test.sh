@@ -70,7 +70,8 @@ test_i686() {
         > "$out/realistic.folder"
     for kind in edge realistic; do
         folder=$(cat "$out/$kind.folder")
-        TZ=UTC "$WINE" "$BUILD/win64/bin/orb6inspect.exe" list "$(winpath "$folder")" \
+        TZ=UTC "$WINE" "$BUILD/win64/bin/orb6inspect.exe" list -record "$(winpath "$out/no-record")" \
+            "$(winpath "$folder")" \
             > "$out/list-$kind-win64.txt" 2>&1
     done
     echo "exec bash $ROOT/scripts/i686-tests.sh $I686_ARGS" > "$out/job.sh"

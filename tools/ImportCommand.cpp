@@ -69,7 +69,7 @@ std::vector<int> ChooseMeasurements(const CORB600Folder& folder,
 class CLineReporter : public IImportReporter {
 public:
     void ShowMessage(const CString& strText) override { m_arrMessages.push_back(strText); }
-    void OnMeasurementDone(const CORB600Json& record, ORB600ImportResult result) override
+    void OnMeasurementDone(const CORB600Json& record, ORB600ImportResult result, int64_t) override
     {
         bool imported = result == ORB600ImportResult::Imported;
         std::printf("%s\t%s", record.m_strFileName.GetString(), imported ? "imported" : "failed");
@@ -172,6 +172,9 @@ int RunImportCommand(int argc, char** argv)
     const std::vector<int> chosen = ChooseMeasurements(*folder, args.arrNames, failures);
 
     args.request.hClientWnd = CreateClientWindow();
+    // Recorded as the dialog records them, so that its list marks them.
+    CHandOverRecord handOvers;
+    args.request.pHandOvers = &handOvers;
     const double scanned = Seconds();
     CLineReporter reporter;
     const ZrExchangeStatus status = ImportMeasurements(args.request, *folder, chosen, reporter);

@@ -15,7 +15,8 @@ struct CCommand {
 
 const CCommand kCommands[] = {
     {"list", RunListCommand,
-     "list FOLDER                  the measurements of a folder, as the dialog lists them"},
+     "list [-record FILE] FOLDER   the measurements of a folder, as the dialog lists them, and\n"
+     "                             when each was handed over (UTC; the user's record on Windows)"},
     {"convert", RunConvertCommand,
      "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
     {"dump", RunDumpCommand,

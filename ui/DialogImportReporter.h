@@ -10,6 +10,7 @@
 #include "handover/ImportRun.h"
 
 #include <cstdint>
+#include <functional>
 
 class CDialogImportReporter : public IImportReporter {
 public:
@@ -28,6 +29,15 @@ public:
     void Step() override;
     void ShowMessage(const CString& strText) override;
     bool IsStopRequested() override { return m_bClosing; }
+    void OnMeasurementDone(const CORB600Json& record, ORB600ImportResult result,
+                           int64_t nHandedOver) override
+    {
+        if (result == ORB600ImportResult::Imported && m_onHandedOver)
+            m_onHandedOver(record, nHandedOver);
+    }
+
+    // Hears of each measurement the host acknowledged.
+    std::function<void(const CORB600Json&, int64_t)> m_onHandedOver;
 
 private:
     void ShowNowAndThen();

@@ -1,6 +1,7 @@
 #include "ORB600FileListCtrl.h"
 
 #include "meas/ORB600Cells.h"
+#include "meas/ZrDateTime.h"
 #include "res/resource.h"
 
 #include <windowsx.h>
@@ -85,7 +86,42 @@ CString CORB600FileListCtrl::GetRowTip(int nItem) const
         strTip += ": ";
         strTip += GetCellText(nRecord, i);
     }
+    if (const int64_t nHandedOver = HandedOverAt(nRecord)) {
+        CString strWhen = CZrDate(nHandedOver).Format() + " " + CZrTime(nHandedOver).Format();
+        CString strLine;
+        AfxFormatString1(strLine, IDS_HANDED_OVER_TIP, strWhen);
+        strTip += "\r\n" + strLine;
+    }
     return strTip;
+}
+
+void CORB600FileListCtrl::SetHandOvers(const CORB600HandOvers* pHandOvers)
+{
+    m_pHandOvers = pHandOvers;
+    Invalidate();
+}
+
+int64_t CORB600FileListCtrl::HandedOverAt(int nRecord) const
+{
+    const CORB600Json* pRecord = m_pFolder->GetRecord(nRecord);
+    return pRecord && m_pHandOvers ? m_pHandOvers->LastHandOver(*pRecord) : 0;
+}
+
+LRESULT CORB600FileListCtrl::OnCustomDraw(const NMLVCUSTOMDRAW* pDraw)
+{
+    switch (pDraw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        // Grey, as the system greys what is done; still ticked and imported
+        // again at will.
+        if (HandedOverAt(static_cast<int>(pDraw->nmcd.lItemlParam)) != 0) {
+            const_cast<NMLVCUSTOMDRAW*>(pDraw)->clrText = ::GetSysColor(COLOR_GRAYTEXT);
+            return CDRF_NEWFONT;
+        }
+        break;
+    }
+    return CDRF_DODEFAULT;
 }
 
 int CORB600FileListCtrl::ColumnWidth(int nColumn) const
@@ -265,6 +301,9 @@ BOOL CORB600FileListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRE
     case LVN_KEYDOWN:
         OnKeyDown(reinterpret_cast<const NMLVKEYDOWN*>(lParam));
         break;
+    case NM_CUSTOMDRAW:
+        *pResult = OnCustomDraw(reinterpret_cast<const NMLVCUSTOMDRAW*>(lParam));
+        return TRUE;
     default:
         return FALSE;
     }

@@ -8,6 +8,7 @@
 #include "framework/AfxWin.h"
 #include "framework/Bitmap.h"
 #include "meas/ORB600Folder.h"
+#include "meas/ORB600HandOvers.h"
 
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     void SetFolder(const CORB600Folder& folder);
     void SetFolder(const CORB600Folder&&) = delete;
     const CORB600Folder& GetFolder() const { return *m_pFolder; }
+    // The hand-overs by which rows are marked as imported (grey text, and a
+    // line in the row's tip); null for none. The caller's, kept as long as
+    // the folder; RedrawItems shows a change.
+    void SetHandOvers(const CORB600HandOvers* pHandOvers);
+    // When the record was handed over, 0 for never (or no hand-overs given).
+    int64_t HandedOverAt(int nRecord) const;
     void SortByColumn(int nColumn);
     // Record indexes of the ticked items, top to bottom.
     void GetCheckedRecords(std::vector<int>& arrRecords) const;
@@ -56,6 +63,7 @@ private:
     int ItemAt(LPARAM lParam);
     void HideRowTip();
     void OnKeyDown(const NMLVKEYDOWN* pInfo);
+    LRESULT OnCustomDraw(const NMLVCUSTOMDRAW* pDraw);
     void OnSize();
     void LoadSortArrows();
     void UpdateSortArrows(int nNew, int nOld);
@@ -63,7 +71,8 @@ private:
     int CompareRecords(int nA, int nB) const;
     static int CALLBACK CompareItems(LPARAM lParamA, LPARAM lParamB, LPARAM pCtrl);
 
-    const CORB600Folder* m_pFolder; // the caller's, never null
+    const CORB600Folder* m_pFolder;                 // the caller's, never null
+    const CORB600HandOvers* m_pHandOvers = nullptr; // the caller's
     int m_nSortColumn = 0;
     BOOL m_bSortAscending = FALSE;
     CString m_strItemText;    // the list reads it before the next request

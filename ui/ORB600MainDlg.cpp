@@ -5,14 +5,14 @@
 #include "DialogScanSink.h"
 #include "DroppedFolder.h"
 #include "FolderHistory.h"
+#include "ImportAgain.h"
+#include "StoredSize.h"
 #include "framework/DropHandle.h"
 #include "handover/ImportRun.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 
 #include <shellapi.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -67,28 +67,14 @@ BOOL CORB600MainDlg::OnInitDialog()
     m_listMeas.InitColumns(ProfileReadInt(kListSection, "SortColumn", 0),
                            ProfileReadInt(kListSection, "SortOrder", 0) != 0);
     m_strFolder = m_history.Load(m_comboFolder);
-    RestoreStoredSize();
+    m_listMeas.SetHandOvers(&m_handOvers);
+    RestoreWindowSize(*this, kSection);
 
     UpdateControls();
     UpdateData(FALSE);
     ::DragAcceptFiles(m_hWnd, TRUE);
     SetTimer(kFirstScanTimer, kFirstScanDelay);
     return TRUE;
-}
-
-void CORB600MainDlg::RestoreStoredSize()
-{
-    // The template size is the least the stored size can be.
-    RECT rc;
-    GetWindowRect(&rc);
-    int w0 = rc.right - rc.left, h0 = rc.bottom - rc.top;
-    int w = std::max(ProfileReadInt(kSection, "Width", w0), w0);
-    int h = std::max(ProfileReadInt(kSection, "Height", h0), h0);
-    // Narrower by one first: an unchanged size would send no size message.
-    const UINT nFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    SetWindowPos(nullptr, 0, 0, w - 1, h, nFlags);
-    SetWindowPos(nullptr, 0, 0, w, h, nFlags);
-    CenterWindow();
 }
 
 BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
@@ -197,28 +183,47 @@ void CORB600MainDlg::OnImportSelected(HWND hButton)
         ShowFolder(TRUE);
         return;
     }
+    std::vector<int> arrTicked;
+    m_listMeas.GetCheckedRecords(arrTicked);
+    const std::vector<int> arrRecords = ChooseRecordsToImport(m_listMeas, arrTicked);
+    if (arrRecords.empty())
+        return;
     CWaitCursor wait;
     m_history.Remember(m_comboFolder, m_strFolder);
     UpdateData(FALSE);
-    ImportChecked();
+    ImportRecords(arrRecords);
+    LoadHandOvers();
     if (m_bCloseAfterRun)
         OnCancel();
 }
 
-void CORB600MainDlg::ImportChecked()
+void CORB600MainDlg::LoadHandOvers()
 {
-    std::vector<int> arrChecked;
-    m_listMeas.GetCheckedRecords(arrChecked);
+    m_handOvers = m_handOverRecord.Load();
+    m_listMeas.Invalidate();
+    const CString strProblem = m_handOverRecord.TakeProblem();
+    if (!strProblem.IsEmpty() && !m_bCloseAfterRun)
+        AfxMessageBox(strProblem);
+}
+
+void CORB600MainDlg::ImportRecords(const std::vector<int>& arrRecords)
+{
     CORB600ImportRequest request;
     // An unticked "Import Raw" keeps the raw signals back, as its label says.
     request.bImportRaw = m_bImportRaw != 0;
     request.hClientWnd = m_hWnd;
     request.nHostInstance = m_nHostInstance;
+    request.pHandOvers = &m_handOverRecord;
 
     m_bCloseAfterRun = false;
     CDialogImportReporter reporter(m_progress, m_bCloseAfterRun);
+    reporter.m_onHandedOver = [this](const CORB600Json& record, int64_t nHandedOver) {
+        m_handOvers.Add(record, nHandedOver);
+        m_listMeas.Invalidate();
+        m_listMeas.UpdateWindow();
+    };
     CBusyScope importing(m_bImporting);
-    ImportMeasurements(request, *m_pFolder, arrChecked, reporter);
+    ImportMeasurements(request, *m_pFolder, arrRecords, reporter);
 }
 
 std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
@@ -316,6 +321,7 @@ void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
     // The list lets go of the folder it showed before that folder goes.
     m_pFolder.swap(pFolder);
     m_listMeas.SetFolder(*m_pFolder);
+    LoadHandOvers();
     ++m_nListed;
     UpdateControls();
     if (bCurrentFolderEntry) {
@@ -374,10 +380,7 @@ void CORB600MainDlg::OnResized()
 {
     if (!GetDlgItem(IDCANCEL))
         return;
-    RECT rc;
-    GetWindowRect(&rc);
-    ProfileWriteInt(kSection, "Width", rc.right - rc.left);
-    ProfileWriteInt(kSection, "Height", rc.bottom - rc.top);
+    StoreWindowSize(*this, kSection);
     ::InvalidateRect(GetDlgItem(IDC_EMPTY_NOTICE), nullptr, TRUE);
 }
 

@@ -6,6 +6,7 @@
 #include "ORB600FileListCtrl.h"
 #include "PressButton.h"
 #include "ZrResizingDialog.h"
+#include "handover/HandOverRecord.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     // Replaced whole by a complete scan, never while a run lasts.
     std::unique_ptr<CORB600Folder> m_pFolder;
     CFolderHistory m_history;
+    // What was handed over before, read again with every folder listed and
+    // added to as the run goes; the list marks rows by it.
+    CHandOverRecord m_handOverRecord;
+    CORB600HandOvers m_handOvers;
     CProgressCtrl m_progress;
     int m_bImportRaw = 0; // 0 or 1: hand over raw signals
 
@@ -41,8 +46,10 @@ protected:
 
     // hButton: the button that was clicked; null for a command posted.
     void OnImportSelected(HWND hButton);
-    // Hands the ticked measurements of the listed folder to the host.
-    void ImportChecked();
+    // Hands those records of the listed folder to the host.
+    void ImportRecords(const std::vector<int>& arrRecords);
+    // The hand-over record read again; its problem, the first time, told.
+    void LoadHandOvers();
     void OnFolderSelChange();
     void OnBrowse();
     void OnFolderKillFocus();
@@ -76,9 +83,6 @@ protected:
     static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
-    // The size of the last session, never smaller than the template's.
-    void RestoreStoredSize();
-
     // The run imports from m_pFolder, and its message boxes dispatch what is
     // posted to this dialog meanwhile.
     bool m_bImporting = false;

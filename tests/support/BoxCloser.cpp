@@ -68,7 +68,7 @@ LRESULT CALLBACK BoxCloser::OnInitDone(int code, WPARAM wParam, LPARAM lParam)
         if (s_pThis->m_onShown)
             s_pThis->m_onShown(box);
         // Taken by the box's own loop once it shows.
-        ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+        ::PostMessageA(hWnd, WM_COMMAND, static_cast<WPARAM>(s_pThis->m_nAnswer), 0);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -49,6 +49,8 @@ public:
     BoxCloser& operator=(const BoxCloser&) = delete;
 
     bool Hooked() const { return m_hHook != nullptr; }
+    // The button that closes the boxes from now on (OK unless told).
+    void AnswerWith(int nID) { m_nAnswer = nID; }
     // The boxes shown since the last call.
     std::vector<ShownBox> Take();
 
@@ -58,6 +60,7 @@ private:
     static BoxCloser* s_pThis; // one closer at a time
     HHOOK m_hHook = nullptr;
     std::function<void(const ShownBox&)> m_onShown;
+    int m_nAnswer = IDOK;
     std::vector<ShownBox> m_boxes;
     std::set<HWND> m_handled;
 };

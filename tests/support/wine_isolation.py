@@ -34,11 +34,13 @@ class Isolation:
             # A copy, not the prefix itself: a prefix belongs to one server,
             # and the other tests' server is running on it. Their temporary
             # files and the server's registry saves in progress come and go
-            # meanwhile: they are not copied.
+            # meanwhile: they are not copied. Nor is the record of what they
+            # handed over: a case starts with nothing imported before.
             users = os.path.join(prefix, "drive_c", "users")
 
             def passing(folder, names):
-                if folder.startswith(users) and os.path.basename(folder) == "Temp":
+                if folder.startswith(users) and os.path.basename(folder) in ("Temp",
+                                                                             "ORB600 Import"):
                     return names
                 return fnmatch.filter(names, "reg*.tmp") if folder == prefix else []
             # The system's libraries, nine tenths of the prefix, are only

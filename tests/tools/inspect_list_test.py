@@ -19,8 +19,25 @@ shutil.rmtree(work, ignore_errors=True)
 folder = subprocess.run([sys.executable, generator, "edge", work, "--sparse"],
                         check=True, capture_output=True, text=True).stdout.strip()
 arg = windows_path(folder) if windows else folder
+
+
+def record_line(key, name, when):
+    """A line of the hand-over record, as the tool writes it (FNV-1a 64 check)."""
+    fields = "%s\t%s\t%d" % (key, name, when)
+    h = 14695981039346656037
+    for b in fields.encode():
+        h = ((h ^ b) * 1099511628211) % (1 << 64)
+    return "%s\t%016x\n" % (fields, h)
+
+
+# A.B.orb6 (serial AB, start 1300000000) handed over at 1800000000.
+os.makedirs(work, exist_ok=True)
+record = os.path.join(work, "HandOvers.txt")
+with open(record, "w", newline="") as f:
+    f.write(record_line("SAB@1300000000", "A.B.orb6", 1800000000))
 env = dict(os.environ, TZ="UTC")
-run = subprocess.run(args + ["list", arg], capture_output=True, text=True, env=env)
+run = subprocess.run(args + ["list", "-record", windows_path(record) if windows else record, arg],
+                     capture_output=True, text=True, env=env)
 missing = subprocess.run(args + ["list", arg + "-missing"], capture_output=True, text=True, env=env)
 shutil.rmtree(work, ignore_errors=True)
 
@@ -33,7 +50,7 @@ if missing.returncode == 0:
 records, skipped = {}, {}
 for line in run.stdout.splitlines():
     cells = line.rstrip("\r").split("\t")
-    if cells[0] == "record" and len(cells) == 7:
+    if cells[0] == "record" and len(cells) == 8:
         records[cells[1]] = cells[2:]
     elif cells[0] == "skipped" and len(cells) == 3:
         skipped[cells[1]] = cells[2]
@@ -42,19 +59,19 @@ for line in run.stdout.splitlines():
 
 start = "2011-03-13 07:06:40"
 expected_records = {
-    "only-columns.orb6": ["N/A", "", "25", "Vib", "NO"],
-    "outer-settings.orb6": ["N/A", "", None, "Vib", "NO"],
-    "serial-case.orb6": ["N/A", "", None, "Vib", "NO"],
-    "serial-twice.orb6": ["N/A", "first", None, "Vib", "NO"],
-    "serial-controls.orb6": ["N/A", "A\\tB\\nC\\D", None, "Vib", "NO"],
-    "mode7.orb6": ["N/A", "", None, "WB", "NO"],
-    "mode-1.orb6": ["N/A", "", None, "Vib", "NO"],
-    "raw-beside.orb6": ["N/A", "", None, "Vib", "YES"],
-    "raw-sibling.orb6": ["N/A", "", None, "Vib", "YES"],
-    "raw-missing.orb6": ["N/A", "", None, "Vib", "YES*"],
-    "raw-not-stored.orb6": ["N/A", "", None, "Vib", "NO"],
-    "A.B.orb6": [None if windows else start, "AB", None, "HA", "YES"],
-    "zero-byte.orb6": ["N/A", "Z1", None, "Vib", "NO"],
+    "only-columns.orb6": ["N/A", "", "25", "Vib", "NO", "-"],
+    "outer-settings.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "serial-case.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "serial-twice.orb6": ["N/A", "first", None, "Vib", "NO", "-"],
+    "serial-controls.orb6": ["N/A", "A\\tB\\nC\\D", None, "Vib", "NO", "-"],
+    "mode7.orb6": ["N/A", "", None, "WB", "NO", "-"],
+    "mode-1.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "raw-beside.orb6": ["N/A", "", None, "Vib", "YES", "-"],
+    "raw-sibling.orb6": ["N/A", "", None, "Vib", "YES", "-"],
+    "raw-missing.orb6": ["N/A", "", None, "Vib", "YES*", "-"],
+    "raw-not-stored.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "A.B.orb6": [None if windows else start, "AB", None, "HA", "YES", "2027-01-15T08:00:00Z"],
+    "zero-byte.orb6": ["N/A", "Z1", None, "Vib", "NO", "-"],
 }
 expected_skipped = {
     "bom.orb6": "parse error: Invalid value. (offset 0)",

@@ -13,6 +13,7 @@
 #include "tests/support/FailingNew.h"
 #include "tests/support/MeterJson.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,7 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ForgetHandOvers();
         StandInHost host;
         ASSERT_TRUE(host.Running());
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -562,4 +564,77 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
     EXPECT_TRUE(imported.messages.empty()) << testing::PrintToString(imported.messages);
     EXPECT_EQ((Strings{"5", "4", "5", "26 ok", "2", "27", "22", "26 ok", "2", "27", "22", "4"}),
               host.Commands());
+}
+
+// What was handed over is marked at the next start, its tip says when, and a
+// second import of it is asked for in one box: all, only the new ones, or
+// nothing.
+TEST_F(DialogImport, ImportedBeforeIsMarkedAndAskedFor)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    for (int i = 0; i < 12; ++i)
+        WriteSmallMeas(f, ("M" + std::to_string(10 + i) + ".orb6").c_str(), false);
+    SetRegText(kSection, "LastFolder", f.c_str());
+    StandInHost host;
+    ASSERT_TRUE(host.Running());
+    auto kept = [&] {
+        const Strings commands = host.Commands();
+        return static_cast<long>(std::count(commands.begin(), commands.end(), "22"));
+    };
+    {
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            for (int item : {0, 1, 2})
+                Tick(hList, item, true);
+            EXPECT_TRUE(CollectMessageBoxes([&] {
+                            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+                        }).empty());
+        });
+    }
+    ASSERT_EQ(3, kept());
+
+    struct Case {
+        const char* what;
+        int nAnswer;
+        long nKept;
+        int nMarked;
+    } cases[] = {{"only the new ones", IDNO, 9, 3},
+                 {"all again", IDYES, 12, 12},
+                 {"none again", IDNO, 0, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long nKeptBefore = kept();
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            int nMarked = 0;
+            for (int item = 0; item < 12; ++item) {
+                const int nRecord = static_cast<int>(dlg.m_listMeas.GetItemData(item));
+                if (dlg.m_listMeas.HandedOverAt(nRecord) == 0)
+                    continue;
+                ++nMarked;
+                EXPECT_NE(std::string::npos,
+                          dlg.m_listMeas.GetRowTip(item).str().find(
+                              "Imported: handed over to the main application on "))
+                    << dlg.m_listMeas.GetRowTip(item).GetString();
+            }
+            EXPECT_EQ(c.nMarked, nMarked);
+            Tick(hList, -1, true);
+            BoxCloser closer;
+            closer.AnswerWith(c.nAnswer);
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            const std::vector<ShownBox> boxes = closer.Take();
+            ASSERT_EQ(1u, boxes.size());
+            const std::string expected =
+                c.nMarked == 3 ? "3 of the 12 ticked measurements were imported before"
+                               : "All 12 ticked measurements were imported before";
+            EXPECT_EQ(0u, boxes[0].text.find(expected)) << boxes[0].text;
+        });
+        EXPECT_EQ(c.nKept, kept() - nKeptBefore);
+    }
+    EXPECT_TRUE(HandOverLeftovers().empty());
 }

@@ -207,6 +207,8 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
         round(10, kScans);
         first = ReadFigures(tempFolder);
         Print("after a first round", first);
+        // The first ten were handed over: the long round would ask first.
+        ForgetHandOvers();
         round(kImports, kScans);
         last = ReadFigures(tempFolder);
         Print("after 300 imports, 50 scans", last);

@@ -56,6 +56,10 @@ void UiTest::SetUp()
                   testing::UnitTest::GetInstance()->current_test_info()->name());
     m_app.m_strProfileName = name;
     ProfileFreeAll();
+    char previous[MAX_PATH] = "";
+    ::GetEnvironmentVariableA("APPDATA", previous, MAX_PATH);
+    m_previousAppData = previous;
+    ::SetEnvironmentVariableA("APPDATA", m_appData.Path().c_str());
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ::DefWindowProcA;
@@ -69,9 +73,15 @@ void UiTest::SetUp()
 
 void UiTest::TearDown()
 {
+    ::SetEnvironmentVariableA("APPDATA", m_previousAppData.c_str());
     ProfileFreeAll();
     ::RegDeleteTreeA(HKEY_CURRENT_USER, ProfileKey(m_app).c_str());
     ::DestroyWindow(m_hHost);
+}
+
+void UiTest::ForgetHandOvers() const
+{
+    ::DeleteFileA((m_appData.Path() + "Tarnwell\\ORB600 Import\\HandOvers.txt").c_str());
 }
 
 std::string UiTest::SectionKey(const char* section) const

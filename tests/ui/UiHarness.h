@@ -45,9 +45,15 @@ protected:
 
     // The exit steps of the tool: the settings reach the registry here.
     void ExitTool();
+    // Nothing handed over before: a case that imports again starts afresh.
+    void ForgetHandOvers() const;
 
     CORB600App m_app;
     HWND m_hHost = nullptr; // visible stand-in for the host's main window
+    // The test's own application-data folder: what one test hands over is
+    // no other test's "imported before".
+    ScratchFolder m_appData;
+    std::string m_previousAppData;
 };
 
 // Runs the dialog modally; body runs inside its modal loop once it exists,

@@ -126,6 +126,7 @@ TEST_F(UserInput, DoubleClickOrTwoKeyPressesOnImportAreOneRun)
     } cases[] = {{"a double-click", true}, {"Space twice on the button", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ForgetHandOvers();
         StandInHost host;
         ASSERT_TRUE(host.Running());
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);

@@ -1,0 +1,41 @@
+// CHandOverRecord: the user's record of hand-overs, kept across starts in
+// "%APPDATA%\Tarnwell\ORB600 Import\HandOvers.txt". Tools started side by
+// side share it: every change is made under one named mutex, as one line
+// appended or, when the file has grown past its bound or was left damaged,
+// as a new copy that replaces the old one whole, so a crash leaves either.
+// Nothing here stops an import: a file that cannot be read reads as empty, a
+// hand-over that cannot be written is passed over, and either is told once.
+#pragma once
+
+#include "framework/AfxString.h"
+#include "meas/ORB600HandOvers.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CHandOverRecord {
+public:
+    // The user's file by default.
+    explicit CHandOverRecord(CString strPath = DefaultPath());
+    static CString DefaultPath();
+    const CString& GetPath() const { return m_strPath; }
+
+    // The hand-overs in the file now; none when it is missing, unreadable or
+    // damaged (the last two are told).
+    CORB600HandOvers Load();
+    // Records a hand-over the host acknowledged; false when it could not.
+    bool Add(const CORB600Json& record, int64_t nHandedOver);
+    // The first problem met, once: empty before it and after it was taken.
+    CString TakeProblem();
+
+private:
+    // The file's text; false when it exists and cannot be read.
+    bool ReadText(std::string& text) const;
+    bool Replace(const std::string& text) const;
+    void Problem(UINT nIDS);
+
+    CString m_strPath;
+    CString m_strProblem;
+    bool m_bProblemMet = false;
+};

@@ -1,0 +1,43 @@
+#include "ImportAgain.h"
+
+#include "meas/ZrDateTime.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <string>
+
+std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
+                                       const std::vector<int>& arrTicked)
+{
+    std::vector<int> arrNew;
+    int64_t nLatest = 0;
+    for (int nRecord : arrTicked) {
+        const int64_t nHandedOver = list.HandedOverAt(nRecord);
+        if (nHandedOver == 0)
+            arrNew.push_back(nRecord);
+        nLatest = std::max(nLatest, nHandedOver);
+    }
+    if (nLatest == 0)
+        return arrTicked;
+
+    const std::string strBefore = std::to_string(arrTicked.size() - arrNew.size());
+    const std::string strTicked = std::to_string(arrTicked.size());
+    const std::string strNew = std::to_string(arrNew.size());
+    const CString strWhen = CZrDate(nLatest).Format() + " " + CZrTime(nLatest).Format();
+    const char* const args[] = {strBefore.c_str(), strTicked.c_str(), strWhen, strNew.c_str()};
+    CString strText;
+    if (arrNew.empty()) {
+        AfxFormatStrings(strText, IDS_IMPORT_ALL_AGAIN, args, 4);
+        return AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) == IDYES ? arrTicked
+                                                                           : std::vector<int>();
+    }
+    AfxFormatStrings(strText, IDS_IMPORT_AGAIN, args, 4);
+    switch (AfxMessageBox(strText, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return arrTicked;
+    case IDNO:
+        return arrNew;
+    default:
+        return {};
+    }
+}
