@@ -36,7 +36,7 @@
 #define TXT_RECORD_UNREADABLE   "The list of measurements imported before (%1) cannot be read. Measurements imported before are not marked."
 #define TXT_RECORD_DAMAGED      "The list of measurements imported before (%1) is damaged; it is started anew. Measurements imported before are not marked."
 #define TXT_RECORD_UNWRITABLE   "The list of measurements imported before (%1) cannot be written. The import goes on, but what it hands over will not be marked as imported."
-#define TXT_HANDED_OVER_TIP     "Imported: handed over to the main application on %1 (it may have been deleted there since)"
+#define TXT_HANDED_OVER_TIP     "Imported: handed over on %1"
 #define TXT_IMPORT_AGAIN        "%1 of the %2 ticked measurements were imported before (the last on %3).\n\nYes: import all %2 again.\nNo: import only the %4 new ones.\nCancel: import nothing."
 #define TXT_IMPORT_ALL_AGAIN    "All %2 ticked measurements were imported before (the last on %3).\n\nImport them again?"
 

@@ -37,7 +37,7 @@
 #define TXT_RECORD_UNREADABLE   "Die Liste der früher importierten Messungen (%1) kann nicht gelesen werden. Früher importierte Messungen sind nicht markiert."
 #define TXT_RECORD_DAMAGED      "Die Liste der früher importierten Messungen (%1) ist beschädigt; sie wird neu begonnen. Früher importierte Messungen sind nicht markiert."
 #define TXT_RECORD_UNWRITABLE   "Die Liste der früher importierten Messungen (%1) kann nicht geschrieben werden. Der Import geht weiter, aber was er übergibt, wird nicht als importiert markiert."
-#define TXT_HANDED_OVER_TIP     "Importiert: am %1 an die Hauptanwendung übergeben (dort kann sie seither gelöscht sein)"
+#define TXT_HANDED_OVER_TIP     "Importiert: übergeben am %1"
 #define TXT_IMPORT_AGAIN        "%1 der %2 markierten Messungen wurden schon importiert (zuletzt am %3).\n\nJa: alle %2 noch einmal importieren.\nNein: nur die %4 neuen importieren.\nAbbrechen: nichts importieren."
 #define TXT_IMPORT_ALL_AGAIN    "Alle %2 markierten Messungen wurden schon importiert (zuletzt am %3).\n\nNoch einmal importieren?"
 

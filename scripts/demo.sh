@@ -49,6 +49,9 @@ send_keys() {
 }
 
 say "no display: running on the virtual display $DISPLAY"
+# The run shows a first import: nothing handed over before (the demo's meter
+# folder is the same at every run).
+rm -f "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Tarnwell/ORB600 Import/HandOvers.txt"
 record=$demo/host-record.txt
 rm -f "$record"
 "$WINE" "$demo/qax4sim.exe" -x -record "$(winpath "$record")" "$@" &
@@ -82,6 +85,12 @@ done
 sleep 0.5
 import -window root -trim +repage "$demo/imported.png"
 say "screenshot after the import: $demo/imported.png"
+# The rows handed over are grey now, and the tip says when.
+xdotool mousemove --window "$dialog" 360 178
+sleep 1.5
+import -window root -trim +repage "$demo/marked.png"
+say "screenshot of a row handed over, with its tip: $demo/marked.png"
+xdotool mousemove 0 0
 if [ -f "$record" ]; then
     say "the stand-in host received (command, slot, tag, client, what it found):"
     cut -f1,4,5 "$record" | sed 's/^/    /'

@@ -618,8 +618,7 @@ TEST_F(DialogImport, ImportedBeforeIsMarkedAndAskedFor)
                     continue;
                 ++nMarked;
                 EXPECT_NE(std::string::npos,
-                          dlg.m_listMeas.GetRowTip(item).str().find(
-                              "Imported: handed over to the main application on "))
+                          dlg.m_listMeas.GetRowTip(item).str().find("Imported: handed over on "))
                     << dlg.m_listMeas.GetRowTip(item).GetString();
             }
             EXPECT_EQ(c.nMarked, nMarked);
@@ -637,4 +636,57 @@ TEST_F(DialogImport, ImportedBeforeIsMarkedAndAskedFor)
         EXPECT_EQ(c.nKept, kept() - nKeptBefore);
     }
     EXPECT_TRUE(HandOverLeftovers().empty());
+}
+
+// A record of hand-overs that is damaged, or that cannot be written: the
+// import goes on, and one box says so.
+TEST_F(DialogImport, ARecordThatFailsNeverStopsTheImport)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    for (const char* name : {"A.orb6", "B.orb6"})
+        WriteSmallMeas(f, name, false);
+    SetRegText(kSection, "LastFolder", f.c_str());
+    const std::string folder = m_appData.Path() + "Tarnwell\\ORB600 Import";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* told;
+    } cases[] = {
+        {"damaged",
+         [&] {
+             ::CreateDirectoryA((m_appData.Path() + "Tarnwell").c_str(), nullptr);
+             ::CreateDirectoryA(folder.c_str(), nullptr);
+             WriteFile(folder + "\\HandOvers.txt", "not a record of ours\n");
+         },
+         "is damaged"},
+        {"cannot be written",
+         [&] {
+             ::CreateDirectoryA((m_appData.Path() + "Tarnwell").c_str(), nullptr);
+             WriteFile(folder, "a file where the folder should be");
+         },
+         "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        StandInHost host;
+        ASSERT_TRUE(host.Running());
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        Strings boxes;
+        RunDialog(dlg, [&](HWND hDlg) {
+            boxes = CollectMessageBoxes([&] {
+                FirstScan(hDlg);
+                TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+                ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            });
+        });
+        ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+        EXPECT_NE(std::string::npos, boxes[0].find(c.told)) << boxes[0];
+        const Strings commands = host.Commands();
+        EXPECT_EQ(2, std::count(commands.begin(), commands.end(), "22"));
+        ::DeleteFileA(folder.c_str());
+        ::DeleteFileA((folder + "\\HandOvers.txt").c_str());
+        ::RemoveDirectoryA(folder.c_str());
+    }
 }
