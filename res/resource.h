@@ -10,6 +10,7 @@
 #define IDC_IMPORT                  1002
 #define IDC_FOLDER_LABEL            1004
 #define IDC_EMPTY_NOTICE            1005
+#define IDC_METER_NOTICE            1006
 #define IDC_PROGRESS                1095
 #define IDC_MEAS_LIST               1108
 #define IDC_FOLDER                  1109
@@ -46,6 +47,11 @@
    %3 when the latest was handed over, %4 new ones. */
 #define IDS_IMPORT_AGAIN            244
 #define IDS_IMPORT_ALL_AGAIN        245
+/* A meter plugged in or pulled out: %1 its folder, or the drive. */
+#define IDS_METER_FOUND             246
+#define IDS_METER_REMOVED           247
+/* Before a run whose raw signals went: %1 of them, %2 to import. */
+#define IDS_RAW_GONE                248
 
 /* 550 wraps one of the host error texts 551..563 into %1. */
 #define IDS_HOST_ERROR              550

@@ -40,6 +40,10 @@
 #define TXT_IMPORT_AGAIN        "%1 of the %2 ticked measurements were imported before (the last on %3).\n\nYes: import all %2 again.\nNo: import only the %4 new ones.\nCancel: import nothing."
 #define TXT_IMPORT_ALL_AGAIN    "All %2 ticked measurements were imported before (the last on %3).\n\nImport them again?"
 
+#define TXT_METER_FOUND         "A meter was plugged in: %1. Press F6 or click here to list it."
+#define TXT_METER_REMOVED       "The drive %1 of the listed folder was removed: its measurements can no longer be read."
+#define TXT_RAW_GONE            "The raw signals of %1 of the %2 measurements to import are no longer there (the meter may have been removed).\n\nImport them without their raw signals?"
+
 #define TXT_HOST_ERROR          "WARNING! Main application error: %1."
 #define TXT_HOST_ERROR_OPEN     "Cannot open exchange file"
 #define TXT_HOST_ERROR_MAP      "Cannot map exchange file"

@@ -41,6 +41,10 @@
 #define TXT_IMPORT_AGAIN        "%1 der %2 markierten Messungen wurden schon importiert (zuletzt am %3).\n\nJa: alle %2 noch einmal importieren.\nNein: nur die %4 neuen importieren.\nAbbrechen: nichts importieren."
 #define TXT_IMPORT_ALL_AGAIN    "Alle %2 markierten Messungen wurden schon importiert (zuletzt am %3).\n\nNoch einmal importieren?"
 
+#define TXT_METER_FOUND         "Ein Messgerät wurde angeschlossen: %1. F6 drücken oder hier klicken, um es aufzulisten."
+#define TXT_METER_REMOVED       "Das Laufwerk %1 des aufgelisteten Ordners wurde entfernt: seine Messungen können nicht mehr gelesen werden."
+#define TXT_RAW_GONE            "Die Rohsignale von %1 der %2 zu importierenden Messungen sind nicht mehr vorhanden (das Messgerät wurde vielleicht entfernt).\n\nOhne ihre Rohsignale importieren?"
+
 #define TXT_HOST_ERROR          "WARNUNG! Fehler der Hauptanwendung: %1."
 #define TXT_HOST_ERROR_OPEN     "Austauschdatei kann nicht geöffnet werden"
 #define TXT_HOST_ERROR_MAP      "Austauschdatei kann nicht eingeblendet werden"

@@ -37,6 +37,7 @@ done
 # not copied).
 export ORB_PREFIX_COPIES=/var/tmp/orb-prefixes
 ensure_display private
+meter_drive
 start_wine
 
 if [ "${1:-}" = --all ]; then

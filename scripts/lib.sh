@@ -244,7 +244,7 @@ prepare_prefix() {
     if [ -d "$WINEPREFIX/drive_c/windows/Fonts" ] && [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
-    [ -f "$WINEPREFIX/.prepared" ] && return 0
+    [ -f "$WINEPREFIX/.prepared" ] && meter_drive && return 0
     # A first boot that was cut short leaves a prefix that only looks ready.
     "$WINESERVER" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
@@ -254,5 +254,11 @@ prepare_prefix() {
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     "$WINESERVER" -w
+    meter_drive
     touch "$WINEPREFIX/.prepared"
 }
+
+# Drive M: of the prefix stands for a meter's volume: the tests plug it in by
+# making the folder meter-volume beside dosdevices, and pull it out by
+# removing it.
+meter_drive() { ln -sfn ../meter-volume "$WINEPREFIX/dosdevices/m:"; }

@@ -2,10 +2,8 @@
 
 #include "BusyScope.h"
 #include "DialogImportReporter.h"
-#include "DialogScanSink.h"
-#include "DroppedFolder.h"
 #include "FolderHistory.h"
-#include "ImportAgain.h"
+#include "ImportQuestions.h"
 #include "StoredSize.h"
 #include "framework/DropHandle.h"
 #include "handover/ImportRun.h"
@@ -52,6 +50,7 @@ BOOL CORB600MainDlg::OnInitDialog()
         {IDC_IMPORT, RSZ_LEFT | RSZ_BOTTOM | RSZ_HCENTER},
         {IDC_IMPORT_RAW, RSZ_LEFT | RSZ_BOTTOM | RSZ_HCENTER},
         {IDC_EMPTY_NOTICE, RSZ_LEFT | RSZ_RIGHT | RSZ_TOP | RSZ_BOTTOM},
+        {IDC_METER_NOTICE, RSZ_LEFT | RSZ_RIGHT | RSZ_BOTTOM},
     };
     for (const auto& control : layout)
         m_arrControls.push_back(std::make_unique<CZrResizingControl>(control.nID, control.nFlags));
@@ -84,7 +83,14 @@ BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
             OnRefresh();
         return TRUE;
     }
+    // F6 lists the meter just plugged in, as a click on its notice does.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F6) {
+        if (!m_bImporting)
+            ListOfferedMeter();
+        return TRUE;
+    }
     // The second click of a double-click on "Import selected..." would start
+
     // a second run of the same measurements.
     if (pMsg->message == WM_LBUTTONDBLCLK && pMsg->hwnd == GetDlgItem(IDC_IMPORT))
         return TRUE;
@@ -100,7 +106,7 @@ bool CORB600MainDlg::ChangesTheList(UINT message, WPARAM wParam)
         return wParam == kFirstScanTimer; // comes again after the run
     case WM_COMMAND:
         return LOWORD(wParam) == IDC_IMPORT || LOWORD(wParam) == IDC_FOLDER ||
-               LOWORD(wParam) == IDC_BROWSE;
+               LOWORD(wParam) == IDC_BROWSE || LOWORD(wParam) == IDC_METER_NOTICE;
     }
     return false;
 }
@@ -138,8 +144,17 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 return 0;
             }
             break;
+        case IDC_METER_NOTICE:
+            if (HIWORD(wParam) == STN_CLICKED) {
+                ListOfferedMeter();
+                return 0;
+            }
+            break;
         }
         break;
+    case WM_DEVICECHANGE:
+        OnDeviceChange(wParam, lParam);
+        return TRUE;
     case WM_CLOSE:
         // At once, not through a posted IDCANCEL: a close that comes during
         // a box of the run must stop the run before its next measurement.
@@ -186,7 +201,7 @@ void CORB600MainDlg::OnImportSelected(HWND hButton)
     std::vector<int> arrTicked;
     m_listMeas.GetCheckedRecords(arrTicked);
     const std::vector<int> arrRecords = ChooseRecordsToImport(m_listMeas, arrTicked);
-    if (arrRecords.empty())
+    if (arrRecords.empty() || (m_bImportRaw && !ConfirmRawSignalsGone(*m_pFolder, arrRecords)))
         return;
     CWaitCursor wait;
     m_history.Remember(m_comboFolder, m_strFolder);
@@ -195,6 +210,8 @@ void CORB600MainDlg::OnImportSelected(HWND hButton)
     LoadHandOvers();
     if (m_bCloseAfterRun)
         OnCancel();
+    else if (m_dwArrivedUnits)
+        OnVolumesArrived(); // a meter plugged in during the run
 }
 
 void CORB600MainDlg::LoadHandOvers()
@@ -224,110 +241,6 @@ void CORB600MainDlg::ImportRecords(const std::vector<int>& arrRecords)
     };
     CBusyScope importing(m_bImporting);
     ImportMeasurements(request, *m_pFolder, arrRecords, reporter);
-}
-
-std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
-{
-    if (strFolder.IsEmpty())
-        return std::make_unique<CORB600Folder>();
-    CWaitCursor wait;
-    CDialogScanSink sink(m_progress, m_nScan);
-    CORB600FolderScan scan(ZrPlatformFileSystem());
-    std::unique_ptr<CORB600Folder> pFolder = scan.ScanFolder(strFolder, sink);
-    if (sink.IsCancelled())
-        return nullptr;
-    return pFolder;
-}
-
-void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    KillTimer(nIDEvent);
-    if (m_strFolder.IsEmpty())
-        return;
-    ShowFolder(FALSE);
-}
-
-void CORB600MainDlg::OnFolderSelChange()
-{
-    if (!UpdateData(TRUE))
-        return;
-    int nIndex = m_comboFolder.GetCurSel();
-    if (nIndex == CB_ERR)
-        return;
-    m_comboFolder.GetLBText(nIndex, m_strFolder);
-    UpdateData(FALSE);
-    ShowFolder(FALSE);
-}
-
-void CORB600MainDlg::OnBrowse()
-{
-    if (!UpdateData(TRUE))
-        return;
-    CString strChosen = m_strFolder;
-    if (m_picker.PickFolder(m_hWnd, strChosen))
-        ChooseFolder(strChosen);
-}
-
-void CORB600MainDlg::OnDropFiles(HDROP hDrop)
-{
-    const CDropHandle drop(hDrop);
-    const CString strDropped = DroppedFolder(drop.Get());
-    if (!strDropped.IsEmpty() && UpdateData(TRUE))
-        ChooseFolder(strDropped);
-}
-
-void CORB600MainDlg::ChooseFolder(const CString& strChosen)
-{
-    // The field may hold a folder typed and not yet listed: the list counts.
-    if (m_pFolder->IsFolder(strChosen)) {
-        m_strFolder = m_pFolder->GetPath();
-        UpdateData(FALSE);
-        return;
-    }
-    m_strFolder = strChosen;
-    UpdateData(FALSE);
-    ShowFolder(TRUE);
-}
-
-void CORB600MainDlg::OnRefresh()
-{
-    // A folder typed into the field and not yet left counts as typed.
-    const CString strPrevious = m_strFolder;
-    if (!UpdateData(TRUE) || m_strFolder.IsEmpty())
-        return;
-    ShowFolder(m_strFolder.CompareNoCase(strPrevious) != 0);
-}
-
-void CORB600MainDlg::OnFolderKillFocus()
-{
-    const CString strPrevious = m_strFolder;
-    if (!UpdateData(TRUE) || m_strFolder.CompareNoCase(strPrevious) == 0)
-        return;
-    ShowFolder(TRUE);
-}
-
-void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
-{
-    std::unique_ptr<CORB600Folder> pFolder;
-    try {
-        pFolder = ScanFolder(m_strFolder);
-    } catch (...) {
-        m_strFolder = m_pFolder->GetPath();
-        UpdateData(FALSE);
-        throw;
-    }
-    if (!pFolder)
-        return; // the scan that ended it shows its own folder, or the dialog closes
-    // The list lets go of the folder it showed before that folder goes.
-    m_pFolder.swap(pFolder);
-    m_listMeas.SetFolder(*m_pFolder);
-    LoadHandOvers();
-    ++m_nListed;
-    UpdateControls();
-    if (bCurrentFolderEntry) {
-        CFolderHistory::SetCurrentFolderEntry(m_comboFolder, m_strFolder);
-        UpdateData(FALSE);
-    }
 }
 
 void CORB600MainDlg::UpdateControls()

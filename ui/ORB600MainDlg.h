@@ -78,6 +78,18 @@ protected:
     // A control disabled while it has the focus would leave the dialog
     // without one: the focus moves on first, to the list where it can.
     void EnableControl(int nID, BOOL bEnable);
+    // A volume plugged in or pulled out (WM_DEVICECHANGE).
+    void OnDeviceChange(WPARAM nEvent, LPARAM lParam);
+    // The meter's folder on the volumes plugged in since the last look:
+    // listed when the dialog lists nothing (or a folder gone), else offered
+    // in the notice line.
+    void OnVolumesArrived();
+    // The folder offered, listed: by F6 or a click on the notice.
+    void ListOfferedMeter();
+    // A notice about a folder listed before goes with the new list; an offer
+    // of another folder stays.
+    void OnFolderListed();
+    void SetMeterNotice(const CString& strText);
     // What, arriving while the import run lasts, would change the folder,
     // the list or its records, or start a second run.
     static bool ChangesTheList(UINT message, WPARAM wParam);
@@ -89,6 +101,10 @@ private:
     // Closed during the run: it stops after the measurement being handed
     // over, and the dialog closes then.
     bool m_bCloseAfterRun = false;
+    // Volumes plugged in and not yet looked at (bit 0 for A:): kept while a
+    // run lasts.
+    DWORD m_dwArrivedUnits = 0;
+    CString m_strOffered;   // the meter's folder the notice offers
     unsigned m_nScan = 0;   // scans begun and closes: a scan that sees another ends
     unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
     unsigned m_nListedAtPress = 0;

@@ -215,8 +215,9 @@ TEST(Profile, LocationFollowsTheHostResourceLibrary)
 // Every string is there in both languages, and the German library has its own.
 TEST(Resources, EveryStringInBothLanguages)
 {
-    const UINT ids[] = {202, 203, 207, 208, 209, 210, 211, 212, 213, 220, 240, 241, 242, 243, 244,
-                        245, 550, 551, 552, 553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563};
+    const UINT ids[] = {202, 203, 207, 208, 209, 210, 211, 212, 213, 220, 240,
+                        241, 242, 243, 244, 245, 246, 247, 248, 550, 551, 552,
+                        553, 554, 555, 556, 557, 558, 559, 560, 561, 562, 563};
     std::string english[sizeof(ids) / sizeof(ids[0])];
     {
         CResourceScope exe("QAXORB600.exe");

@@ -127,8 +127,11 @@ CASES = [
     dict(name="host_gone_at_27", host=["-close", "27"], clicks=[2, 3], ticked=[2, 3],
          boxes=[[NO_CONNECTION]] * 2, running=True, commands=lambda ms: [5, 26, 2, 27],
          host_ends_first=True, close="click"),
+    # Asked first, before the run attaches; Return says yes: imported without it.
     dict(name="raw_deleted_after_scan", keys=["Home", "shift+End", "space"],
-         ticked=[0, 1, 2, 3, 4], after_scan=delete_beside_raw, commands=all_imported),
+         ticked=[0, 1, 2, 3, 4], after_scan=delete_beside_raw,
+         boxes=[["raw signals of 1 of the 5", "no longer there"]], running=False,
+         commands=all_imported),
     dict(name="invalid_band_count", keys=["Home", "shift+End", "space"], ticked=[0, 1, 2, 3, 4],
          prepare=invalid_band_count, boxes=[["M0003.orb6", "band count"]], running=True,
          commands=up_to_bad),

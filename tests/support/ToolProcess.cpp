@@ -76,9 +76,7 @@ ScratchFolder::ScratchFolder(const char* pszParent)
     ::CreateDirectoryA(m_path.c_str(), nullptr);
 }
 
-namespace {
-
-void RemoveTree(const std::string& folder)
+void RemoveFolderTree(const std::string& folder)
 {
     WIN32_FIND_DATAA fd;
     CFindHandle find;
@@ -88,7 +86,7 @@ void RemoveTree(const std::string& folder)
             if (name == "." || name == "..")
                 continue;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + "\\");
+                RemoveFolderTree(folder + name + "\\");
             else
                 ::DeleteFileA((folder + name).c_str());
         } while (find.Next(fd));
@@ -97,11 +95,9 @@ void RemoveTree(const std::string& folder)
     ::RemoveDirectoryA(folder.c_str());
 }
 
-} // namespace
-
 ScratchFolder::~ScratchFolder()
 {
-    RemoveTree(m_path);
+    RemoveFolderTree(m_path);
 }
 
 void ScratchFolder::CopyFromBin(const char* name, const char* as) const

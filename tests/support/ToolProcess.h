@@ -20,6 +20,9 @@ const char kBrowsedScratchParent[] = "C:\\";
 
 // A new folder in the temporary folder, or in pszParent (with trailing
 // backslash), removed with everything in it, subfolders too.
+// Deletes the folder with everything in it.
+void RemoveFolderTree(const std::string& folder);
+
 class ScratchFolder {
 public:
     explicit ScratchFolder(const char* pszParent = nullptr);

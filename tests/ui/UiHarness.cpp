@@ -340,8 +340,14 @@ void DropOn(HWND hDlg, const std::vector<std::string>& paths)
 
 void PressF5(HWND hFocus)
 {
+    PostKey(hFocus, VK_F5);
+}
+
+void PostKey(HWND hFocus, UINT vk)
+{
+    const UINT nScan = ::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
     ::SetFocus(hFocus);
-    ::PostMessageA(hFocus, WM_KEYDOWN, VK_F5, 0x003F0001);
-    ::PostMessageA(hFocus, WM_KEYUP, VK_F5, 0xC03F0001);
+    ::PostMessageA(hFocus, WM_KEYDOWN, vk, static_cast<LPARAM>(0x00000001 | (nScan << 16)));
+    ::PostMessageA(hFocus, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001 | (nScan << 16)));
     PumpQueuedMessages();
 }

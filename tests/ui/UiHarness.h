@@ -74,6 +74,8 @@ void DropOn(HWND hDlg, const std::vector<std::string>& paths);
 HDROP DropBlock(const std::vector<std::string>& paths);
 // F5 pressed where the focus is, handled before this returns.
 void PressF5(HWND hFocus);
+// A key pressed where the focus is, handled before this returns.
+void PostKey(HWND hFocus, UINT vk);
 
 // Ticks or clears the check box of a list row; of every row for item -1.
 void Tick(HWND hList, int item, bool ticked);

@@ -1,4 +1,4 @@
-#include "ImportAgain.h"
+#include "ImportQuestions.h"
 
 #include "meas/ZrDateTime.h"
 #include "res/resource.h"
@@ -40,4 +40,22 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
     default:
         return {};
     }
+}
+
+bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords)
+{
+    size_t nGone = 0;
+    for (int nRecord : arrRecords) {
+        const CORB600Json* pRecord = folder.GetRecord(nRecord);
+        if (pRecord && pRecord->m_rawState == ORB600RawState::Found &&
+            folder.FindRawFile(*pRecord).IsEmpty())
+            ++nGone;
+    }
+    if (nGone == 0)
+        return true;
+    const std::string strGone = std::to_string(nGone);
+    const std::string strCount = std::to_string(arrRecords.size());
+    CString strText;
+    AfxFormatString2(strText, IDS_RAW_GONE, strGone.c_str(), strCount.c_str());
+    return AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

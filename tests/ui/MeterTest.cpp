@@ -1,0 +1,213 @@
+// The meter plugged in and pulled out: drive M: of the prefix stands for its
+// volume, and the dialog is sent the notifications the system sends when a
+// volume arrives or goes.
+
+#include "ImportHarness.h"
+#include "resource.h"
+#include "settings/ZrProfile.h"
+
+#include <dbt.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Drive M: of the prefix, whose folder (meter-volume beside dosdevices, as
+// the test scripts link it) is there while the volume is plugged in.
+class MeterVolume {
+public:
+    MeterVolume()
+    {
+        char szPrefix[MAX_PATH] = "";
+        ::GetEnvironmentVariableA("WINEPREFIX", szPrefix, MAX_PATH);
+        std::string folder = std::string("Z:") + szPrefix + "\\meter-volume\\";
+        for (char& c : folder)
+            c = c == '/' ? '\\' : c;
+        m_folder = folder;
+        RemoveFolderTree(m_folder);
+        ::CreateDirectoryA(m_folder.c_str(), nullptr);
+    }
+    ~MeterVolume() { Remove(); }
+    MeterVolume(const MeterVolume&) = delete;
+    MeterVolume& operator=(const MeterVolume&) = delete;
+
+    // Where the volume's files are written, and its drive.
+    const std::string& Folder() const { return m_folder; }
+    static std::string Root() { return "M:\\"; }
+    static DWORD Unit() { return 1u << ('M' - 'A'); }
+    bool Mapped() const { return ::GetFileAttributesA(Root().c_str()) != INVALID_FILE_ATTRIBUTES; }
+    void Remove() { RemoveFolderTree(m_folder); }
+
+private:
+    std::string m_folder;
+};
+
+// As the system broadcasts it to every top-level window.
+void SendVolumeChange(HWND hDlg, WPARAM nEvent, DWORD dwUnits)
+{
+    DEV_BROADCAST_VOLUME volume = {};
+    volume.dbcv_size = sizeof(volume);
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = dwUnits;
+    ::SendMessageA(hDlg, WM_DEVICECHANGE, nEvent, reinterpret_cast<LPARAM>(&volume));
+}
+
+std::string Notice(HWND hDlg)
+{
+    return WindowText(::GetDlgItem(hDlg, IDC_METER_NOTICE));
+}
+
+} // namespace
+
+using Meter = UiTest;
+
+// Plugged in: the meter's folder (its root, or a folder one level below) is
+// listed at once when the dialog lists nothing or its folder has gone;
+// otherwise it is offered, and F6 or a click on the notice lists it.
+TEST_F(Meter, PluggedInIsListedOrOffered)
+{
+    struct Case {
+        const char* what;
+        const char* meterFolder;  // under the volume's root; null: no meter
+        bool listing;             // the dialog lists a folder of measurements
+        bool listingGone;         // which is deleted before the meter comes
+        const char* list;         // "" nothing happens, "now", "F6", "click"
+        DWORD dwOtherUnits = 0;   // volumes that come with it
+        bool bUnreadable = false; // the volume cannot be read
+    } cases[] = {
+        {"empty dialog, files at the root", "", false, false, "now"},
+        {"empty dialog, the DATA folder", "DATA\\", false, false, "now"},
+        {"the listed folder gone", "DATA\\", true, true, "now"},
+        {"a folder listed: F6", "DATA\\", true, false, "F6"},
+        {"a folder listed: a click", "DATA\\", true, false, "click"},
+        {"a volume without measurements", nullptr, false, false, ""},
+        {"with a volume before it that holds none", "DATA\\", false, false, "now", 1u << 2},
+        {"a volume that cannot be read", "DATA\\", false, false, "", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder temp;
+        const std::string listed = SubFolder(temp, "LISTED");
+        WriteSmallMeas(listed, "L.orb6", false);
+        MeterVolume drive;
+        ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+        ::CreateDirectoryA((drive.Folder() + "EMPTY").c_str(), nullptr);
+        if (c.meterFolder) {
+            ::CreateDirectoryA((drive.Folder() + c.meterFolder).c_str(), nullptr);
+            for (const char* name : {"M1.orb6", "M2.orb6"})
+                WriteSmallMeas(drive.Folder() + c.meterFolder, name, false);
+        }
+        ProfileFreeAll(); // the last case's dialog left its folder in the cache
+        SetRegText(kSection, "LastFolder", c.listing ? listed.c_str() : "");
+        const std::string meter = drive.Root() + (c.meterFolder ? c.meterFolder : "");
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            const std::string before = dlg.m_pFolder->GetPath().str();
+            if (c.listingGone) {
+                ::DeleteFileA((listed + "L.orb6").c_str());
+                ::RemoveDirectoryA(listed.c_str());
+            }
+            if (c.bUnreadable)
+                drive.Remove();
+            const Strings boxes = CollectMessageBoxes(
+                [&] { SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, drive.Unit() | c.dwOtherUnits); });
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            const std::string list = c.list;
+            if (list == "F6" || list == "click") {
+                EXPECT_EQ(before, dlg.m_pFolder->GetPath().str()) << "listed without asking";
+                EXPECT_NE(std::string::npos, Notice(hDlg).find(meter)) << Notice(hDlg);
+                if (list == "F6")
+                    PostKey(::GetDlgItem(hDlg, IDC_MEAS_LIST), VK_F6);
+                else
+                    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_METER_NOTICE, STN_CLICKED),
+                                   reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, IDC_METER_NOTICE)));
+            }
+            if (list.empty()) {
+                EXPECT_EQ(before, dlg.m_pFolder->GetPath().str());
+                EXPECT_EQ("", Notice(hDlg));
+                return;
+            }
+            EXPECT_EQ(meter, dlg.m_pFolder->GetPath().str());
+            EXPECT_EQ(meter, WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
+            EXPECT_EQ(2, dlg.m_listMeas.GetItemCount());
+            EXPECT_EQ("", Notice(hDlg));
+        });
+    }
+}
+
+// Pulled out while its folder is listed: the notice says so, and an import
+// whose raw signals went with it asks first; "No" hands over nothing.
+TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
+{
+    MeterVolume drive;
+    ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+    const std::string data = drive.Folder() + "DATA\\";
+    ::CreateDirectoryA(data.c_str(), nullptr);
+    WriteSmallMeas(data, "A.orb6", true);
+    WriteFile(data + "A.raw", std::string(48, '\x01'));
+    WriteSmallMeas(data, "B.orb6", false);
+    StandInHost host;
+    ASSERT_TRUE(host.Running());
+    SetRegText(kSection, "LastFolder", (drive.Root() + "DATA\\").c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        ASSERT_EQ(2, dlg.m_listMeas.GetItemCount());
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        drive.Remove();
+        SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, drive.Unit());
+        EXPECT_NE(std::string::npos, Notice(hDlg).find("The drive " + drive.Root().substr(0, 2)))
+            << Notice(hDlg);
+
+        BoxCloser closer;
+        closer.AnswerWith(IDNO);
+        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        const std::vector<ShownBox> boxes = closer.Take();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(0u, boxes[0].text.find("The raw signals of 1 of the 2 measurements to import "
+                                         "are no longer there"))
+            << boxes[0].text;
+    });
+    EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
+}
+
+// Plugged in while an import runs (here during a box of the run): nothing
+// changes until the run has ended, then the meter is offered.
+TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
+{
+    ScratchFolder temp;
+    const std::string listed = SubFolder(temp, "LISTED");
+    for (const char* name : {"A.orb6", "B.orb6"})
+        WriteSmallMeas(listed, name, false);
+    MeterVolume drive;
+    ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+    WriteSmallMeas(drive.Folder(), "M.orb6", false);
+    SetRegText(kSection, "LastFolder", listed.c_str());
+    StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
+    ASSERT_TRUE(host.Running());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        std::vector<std::string> seen;
+        BoxCloser closer([&](const ShownBox&) {
+            if (seen.empty())
+                SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, drive.Unit());
+            seen.push_back(dlg.m_pFolder->GetPath().str() + "|" + Notice(hDlg));
+        });
+        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        ASSERT_EQ(2u, seen.size());
+        EXPECT_EQ(listed + "|", seen[0]);
+        EXPECT_EQ(listed + "|", seen[1]);
+        EXPECT_EQ(listed, dlg.m_pFolder->GetPath().str());
+        EXPECT_NE(std::string::npos, Notice(hDlg).find(drive.Root())) << Notice(hDlg);
+    });
+    EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "4"}), host.Commands());
+}

@@ -1,0 +1,18 @@
+// What the dialog asks before a run, each in one box: whether to import
+// again what was handed over before (naming how many and when), and whether
+// to import without raw signals that went since the folder was listed (a
+// meter pulled out). Nothing is unticked on the user's behalf.
+#pragma once
+
+#include "ORB600FileListCtrl.h"
+
+#include <vector>
+
+// Of the ticked records (display order), those to import: all, only the new
+// ones, or none when the user cancels.
+std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
+                                       const std::vector<int>& arrTicked);
+
+// True when every raw signal of the records is still there, or the user
+// would import them without the ones that went.
+bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords);

@@ -1,0 +1,113 @@
+// The import dialog's folder: chosen in the field, by Browse or a drop,
+// listed again with F5, and scanned into a new folder object that replaces
+// the listed one only when complete.
+#include "ORB600MainDlg.h"
+
+#include "DialogScanSink.h"
+#include "DroppedFolder.h"
+#include "framework/DropHandle.h"
+
+std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
+{
+    if (strFolder.IsEmpty())
+        return std::make_unique<CORB600Folder>();
+    CWaitCursor wait;
+    CDialogScanSink sink(m_progress, m_nScan);
+    CORB600FolderScan scan(ZrPlatformFileSystem());
+    std::unique_ptr<CORB600Folder> pFolder = scan.ScanFolder(strFolder, sink);
+    if (sink.IsCancelled())
+        return nullptr;
+    return pFolder;
+}
+
+void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    KillTimer(nIDEvent);
+    if (m_strFolder.IsEmpty())
+        return;
+    ShowFolder(FALSE);
+}
+
+void CORB600MainDlg::OnFolderSelChange()
+{
+    if (!UpdateData(TRUE))
+        return;
+    int nIndex = m_comboFolder.GetCurSel();
+    if (nIndex == CB_ERR)
+        return;
+    m_comboFolder.GetLBText(nIndex, m_strFolder);
+    UpdateData(FALSE);
+    ShowFolder(FALSE);
+}
+
+void CORB600MainDlg::OnBrowse()
+{
+    if (!UpdateData(TRUE))
+        return;
+    CString strChosen = m_strFolder;
+    if (m_picker.PickFolder(m_hWnd, strChosen))
+        ChooseFolder(strChosen);
+}
+
+void CORB600MainDlg::OnDropFiles(HDROP hDrop)
+{
+    const CDropHandle drop(hDrop);
+    const CString strDropped = DroppedFolder(drop.Get());
+    if (!strDropped.IsEmpty() && UpdateData(TRUE))
+        ChooseFolder(strDropped);
+}
+
+void CORB600MainDlg::ChooseFolder(const CString& strChosen)
+{
+    // The field may hold a folder typed and not yet listed: the list counts.
+    if (m_pFolder->IsFolder(strChosen)) {
+        m_strFolder = m_pFolder->GetPath();
+        UpdateData(FALSE);
+        return;
+    }
+    m_strFolder = strChosen;
+    UpdateData(FALSE);
+    ShowFolder(TRUE);
+}
+
+void CORB600MainDlg::OnRefresh()
+{
+    // A folder typed into the field and not yet left counts as typed.
+    const CString strPrevious = m_strFolder;
+    if (!UpdateData(TRUE) || m_strFolder.IsEmpty())
+        return;
+    ShowFolder(m_strFolder.CompareNoCase(strPrevious) != 0);
+}
+
+void CORB600MainDlg::OnFolderKillFocus()
+{
+    const CString strPrevious = m_strFolder;
+    if (!UpdateData(TRUE) || m_strFolder.CompareNoCase(strPrevious) == 0)
+        return;
+    ShowFolder(TRUE);
+}
+
+void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
+{
+    std::unique_ptr<CORB600Folder> pFolder;
+    try {
+        pFolder = ScanFolder(m_strFolder);
+    } catch (...) {
+        m_strFolder = m_pFolder->GetPath();
+        UpdateData(FALSE);
+        throw;
+    }
+    if (!pFolder)
+        return; // the scan that ended it shows its own folder, or the dialog closes
+    // The list lets go of the folder it showed before that folder goes.
+    m_pFolder.swap(pFolder);
+    m_listMeas.SetFolder(*m_pFolder);
+    LoadHandOvers();
+    OnFolderListed();
+    ++m_nListed;
+    UpdateControls();
+    if (bCurrentFolderEntry) {
+        CFolderHistory::SetCurrentFolderEntry(m_comboFolder, m_strFolder);
+        UpdateData(FALSE);
+    }
+}
