@@ -681,6 +681,17 @@ def main():
         isolation.close()
 
 
+def forget_hand_overs():
+    """Each case starts with nothing handed over before, also after a case
+    in the same prefix that imported the same measurements."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    for user in os.listdir(users):
+        record = os.path.join(users, user, "AppData", "Roaming", "Tarnwell", "ORB600 Import",
+                              "HandOvers.txt")
+        if os.path.exists(record):
+            os.remove(record)
+
+
 def run_cases(args, driver):
     temp = driver.temp_folder()
 
@@ -691,6 +702,7 @@ def run_cases(args, driver):
     cases = [c for c in CASES if not args.cases or c["name"] in args.cases]
     try:
         for case in cases:
+            forget_hand_overs()
             run = CaseRun(driver, case, temp, meters)
             seconds = run.go()
             verdict = "FAIL" if run.failures else "ok"
