@@ -10,7 +10,7 @@ CString RecordCellText(const CORB600Json& record, ORB600Column column)
     case ORB600Column::StartTime:
         if (record.m_nStartTime == 0)
             return "N/A";
-        return CZrDate(record.m_nStartTime).Format() + " " + CZrTime(record.m_nStartTime).Format();
+        return FormatDateTime(record.m_nStartTime);
     case ORB600Column::SerialNum:
         return record.m_strSerialNum;
     case ORB600Column::FileSize: {

@@ -220,3 +220,8 @@ CString CZrTime::Format() const
     return s;
 }
 #endif
+
+CString FormatDateTime(int64_t nTime)
+{
+    return CZrDate(nTime).Format() + " " + CZrTime(nTime).Format();
+}

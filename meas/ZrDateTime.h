@@ -83,3 +83,6 @@ public:
     uint16_t m_nMinutes = 0;      // hour * 60 + minute
     uint16_t m_nMilliseconds = 0; // second * 1000
 };
+
+// A time value as the list shows it: the local date, a blank, the local time.
+CString FormatDateTime(int64_t nTime);

@@ -23,7 +23,7 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
     const std::string strBefore = std::to_string(arrTicked.size() - arrNew.size());
     const std::string strTicked = std::to_string(arrTicked.size());
     const std::string strNew = std::to_string(arrNew.size());
-    const CString strWhen = CZrDate(nLatest).Format() + " " + CZrTime(nLatest).Format();
+    const CString strWhen = FormatDateTime(nLatest);
     const char* const args[] = {strBefore.c_str(), strTicked.c_str(), strWhen, strNew.c_str()};
     CString strText;
     if (arrNew.empty()) {

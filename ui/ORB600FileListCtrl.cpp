@@ -87,9 +87,8 @@ CString CORB600FileListCtrl::GetRowTip(int nItem) const
         strTip += GetCellText(nRecord, i);
     }
     if (const int64_t nHandedOver = HandedOverAt(nRecord)) {
-        CString strWhen = CZrDate(nHandedOver).Format() + " " + CZrTime(nHandedOver).Format();
         CString strLine;
-        AfxFormatString1(strLine, IDS_HANDED_OVER_TIP, strWhen);
+        AfxFormatString1(strLine, IDS_HANDED_OVER_TIP, FormatDateTime(nHandedOver));
         strTip += "\r\n" + strLine;
     }
     return strTip;
