@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Everything whose code differs between the word sizes: window procedures
 # and callbacks, the exchange area and its mapping, threads, the picker, the
 # start-up, the dialog and the import through it.
-I686_PROGRAMS='^(exchange_tests|handover_tests|handover_file_tests|startup_tests|framework_win_tests|picker_tests|ui_tests|dialog_import_tests|dialog_input_tests)$'
+I686_PROGRAMS='^(exchange_tests|handover_tests|handover_file_tests|startup_tests|framework_win_tests|picker_tests|ui_tests|dialog_import_tests|dialog_marks_tests|dialog_meter_tests|dialog_input_tests)$'
 I686_E2E_CASES=(import_with_raw host_error_on_2 no_fitting_slot)
 
 out=$BUILD/i686

@@ -15,6 +15,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+const char kSection[] = "ORB600Import";
+
 // Drive M: of the prefix, whose folder (meter-volume beside dosdevices, as
 // the test scripts link it) is there while the volume is plugged in.
 class MeterVolume {
