@@ -7,13 +7,36 @@
 
 #include <shlobj.h>
 
+#include <cstdint>
 #include <new>
+#include <string>
 
 namespace {
 
-const char kMutexName[] = "QAORB600HandOvers";
-// Another tool holds the record only for one short change.
-const DWORD kLockWaitMs = 2000;
+// Another tool holds the record only for one short change; on a busy
+// machine its holder may wait seconds for a processor meanwhile.
+const DWORD kLockWaitMs = 10000;
+
+} // namespace
+
+// A mutex name takes no backslash: a hash of the path stands for it.
+CString CHandOverRecord::LockName(const CString& strPath)
+{
+    std::string upper = strPath.str();
+    if (!upper.empty())
+        ::CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    uint64_t nHash = 14695981039346656037ull; // FNV-1a
+    for (const char ch : upper) {
+        nHash ^= static_cast<unsigned char>(ch);
+        nHash *= 1099511628211ull;
+    }
+    CString strName;
+    strName.Format("QAORB600HandOvers.%08lX%08lX", static_cast<unsigned long>(nHash >> 32),
+                   static_cast<unsigned long>(nHash & 0xFFFFFFFFu));
+    return strName;
+}
+
+namespace {
 
 // The folders on the way to the file, made where missing.
 void MakeFoldersFor(const CString& strPath)
@@ -71,7 +94,7 @@ bool CHandOverRecord::Add(const CORB600Json& record, int64_t nHandedOver)
 {
     bool bDone = false;
     try {
-        CMutex mutex(FALSE, kMutexName);
+        CMutex mutex(FALSE, LockName(m_strPath));
         CSingleLock lock(&mutex);
         std::string text;
         CORB600HandOvers handOvers;

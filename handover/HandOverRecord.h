@@ -28,6 +28,11 @@ public:
     bool Add(const CORB600Json& record, int64_t nHandedOver);
     // The first problem met, once: empty before it and after it was taken.
     CString TakeProblem();
+    // The named mutex every change of the file at this path is made under:
+    // one per file, whatever the letter case of its path, so that tools on
+    // the same record take turns and tools on records of their own never
+    // wait for each other.
+    static CString LockName(const CString& strPath);
 
 private:
     // The file's text; false when it exists and cannot be read.

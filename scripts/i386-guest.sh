@@ -37,10 +37,13 @@ GUEST_PREFIX=/opt/wineprefix
 QEMU=(qemu-system-i386 -accel tcg,thread=multi -smp 2 -cpu max,-smap,-smep -m 3072
       -display none -no-reboot -nic none)
 
-# A recipe's key: this script and the prefix recipe it runs in the guest.
+# A recipe's key: what goes onto the guest's disk (packages, init, the
+# prefix recipe), not how it is booted.
 cache_folder() {
     local key
-    key=$( { cat "${BASH_SOURCE[0]}"; declare -f prepare_prefix; } | sha256sum | cut -c1-16)
+    key=$( { echo "$SUITE ${GUEST_PACKAGES[*]} ${BOOT_MODULES[*]} $GUEST_PREFIX"
+             declare -f write_guest_init write_initramfs module_files build_image prepare_prefix
+           } | sha256sum | cut -c1-16)
     echo "${ORB_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orb600-guest}/i386-$key"
 }
 

@@ -4,15 +4,12 @@
 # build/i686/ (the release programs, the meter folders, the x86_64
 # inspector's listings).
 #   i686-tests.sh [--all]
-# By default the programs of the Windows half (I686_PROGRAMS) and three
-# end-to-end cases; --all: every i686 test program and every case.
+# By default the programs labelled i686 in their CMakeLists (orb_test's
+# I686: what the word size can change) and three end-to-end cases; --all:
+# every i686 test program and every case.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# Everything whose code differs between the word sizes: window procedures
-# and callbacks, the exchange area and its mapping, threads, the picker, the
-# start-up, the dialog and the import through it.
-I686_PROGRAMS='^(exchange_tests|handover_tests|handover_file_tests|startup_tests|framework_win_tests|picker_tests|ui_tests|dialog_import_tests|dialog_marks_tests|dialog_meter_tests|dialog_input_tests)$'
 I686_E2E_CASES=(import_with_raw host_error_on_2 no_fitting_slot)
 
 out=$BUILD/i686
@@ -44,17 +41,20 @@ if [ "${1:-}" = --all ]; then
     select=(-E '^import_e2e\.')  # the cases run below, on the release programs
     cases=($(python3 "$ROOT/tests/e2e/import_e2e_test.py" --list))
 else
-    select=(-R "$I686_PROGRAMS")
+    select=(-L '^i686$')
     cases=("${I686_E2E_CASES[@]}")
 fi
 
 status=0
 say "i686 test programs"
-stage programs bash -c 'cd "$1" && shift && ctest --output-on-failure -j 2 "$@"' _ "$BUILD/win32" "${select[@]}" ||
-    status=1
+junit=/tmp/i686-programs.xml
+stage programs bash -c 'cd "$1" && shift && ctest --output-on-failure -j 2 "$@"' _ "$BUILD/win32" \
+    --output-junit "$junit" "${select[@]}" || status=1
 passed=$(grep -ho '^\[  PASSED  \] [0-9]* test' "$BUILD/win32/Testing/Temporary/LastTest.log" |
          awk '{n += $4} END {print n + 0}')
 say "$passed tests of the i686 test programs passed"
+say "each program's time in the guest against its limit"
+python3 "$ROOT/scripts/guest_times.py" "$BUILD/win32" "$junit" || true
 
 say "orb6inspect list: the i686 listing byte for byte the x86_64 one"
 list_same() {

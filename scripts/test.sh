@@ -75,7 +75,7 @@ test_i686() {
             > "$out/list-$kind-win64.txt" 2>&1
     done
     echo "exec bash $ROOT/scripts/i686-tests.sh $I686_ARGS" > "$out/job.sh"
-    bash "$ROOT/scripts/i386-guest.sh" run "$ROOT" "$out/job.sh" 2400
+    bash "$ROOT/scripts/i386-guest.sh" run "$ROOT" "$out/job.sh" 3000
 }
 
 if [ "${1:-}" = --quick ]; then
@@ -87,10 +87,23 @@ fi
 I686_ARGS=""
 [ "${1:-}" != --i686-all ] || I686_ARGS=--all
 
-stage install install_packages "${TEST_PACKAGES[@]}"
+stage install install_packages "${TEST_PACKAGES[@]}" "${GUEST_BUILD_PACKAGES[@]}"
 ensure_display private
-# The prefix's first boot mostly waits for Wine: it goes on beside the builds.
+# A guest not yet built is built beside the builds: most of it waits on the
+# network, the disk and one emulated processor.
 mkdir -p "$BUILD"
+guest_start=$SECONDS
+bash "$ROOT/scripts/i386-guest.sh" image >"$BUILD/guest.log" 2>&1 &
+guest_pid=$!
+guest_ready() {
+    local status=0
+    wait "$guest_pid" || status=$?
+    grep -v '^/' "$BUILD/guest.log" || true
+    echo "the guest was ready $((SECONDS - guest_start)) s after the start of its build"
+    [ $status -eq 0 ] || echo "the i386 guest could not be built (log: $BUILD/guest.log)" >&2
+    return $status
+}
+# The prefix's first boot mostly waits for Wine: it goes on beside the builds.
 prepare_prefix >"$BUILD/prefix.log" 2>&1 &
 prefix_pid=$!
 prefix_ready() {
@@ -131,8 +144,8 @@ WIN32_TARGETS=()
 stage build-win32-tests build_win32 || i686_ready=""
 say "the i686 release"
 stage package-i686 bash "$ROOT/scripts/package.sh" i686 || i686_ready=""
-say "the i386 guest (built once, then cached)"
-stage guest-i386 bash "$ROOT/scripts/i386-guest.sh" image >/dev/null || i686_ready=""
+say "the i386 guest (built once, then cached), built beside the stages above"
+stage guest-i386 guest_ready || i686_ready=""
 if [ -n "$i686_ready" ]; then
     say "Windows i686 tests under 32-bit Wine in the i386 guest"
     stage test-i686 test_i686 || status=1

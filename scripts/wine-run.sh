@@ -39,8 +39,22 @@ if [ $status -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
 fi
 cat "$out"
 cat "$err" >&2
-if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+# Wine's server kills (SIGKILL) a process whose Unix side has not gone a
+# second after its last thread ended; on a busy machine that happens to a
+# program that has finished. Its tests count when GoogleTest had printed
+# its summary and no failure: the program's own verdict.
+finished_and_passed() {
+    grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$out" &&
+        grep -q '^\[  PASSED  \]' "$out" && ! grep -q '^\[  FAILED  \]' "$out"
+}
+if [ $status -eq 124 ] || { [ $status -eq 137 ] && [ "$seconds" -ge "$limit" ]; }; then
     echo "wine-run.sh: $1 did not end within $limit s and was stopped" >&2
+elif [ $status -eq 137 ] && finished_and_passed; then
+    echo "wine-run.sh: $1 was killed (SIGKILL) after $seconds s, once GoogleTest had printed" \
+         "that all its tests passed: taken as passed" >&2
+    status=0
+elif [ $status -eq 137 ]; then
+    echo "wine-run.sh: $1 was killed (SIGKILL) after $seconds s, before its limit of $limit s" >&2
 elif [ $status -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
     echo "wine-run.sh: $1 ended with status $status after $seconds s without printing anything" >&2
 fi

@@ -151,7 +151,7 @@ TEST(Resources, WindowClassOfTheTool)
         ::SetEnvironmentVariableA("ORB_CLASS_PROBE", nullptr);
         ASSERT_TRUE(started);
         DWORD code = 1;
-        ASSERT_TRUE(probe.WaitForExit(30000, &code)) << "the probe's dialog did not end";
+        ASSERT_TRUE(probe.WaitForExit(kProgramWaitMs, &code)) << "the probe's dialog did not end";
         EXPECT_EQ(0u, code) << "1: the dialog never showed; 2: no tool resources beside the probe";
         EXPECT_EQ(expected.str(), ReadFile(out));
     }
@@ -182,7 +182,7 @@ TEST(Profile, LocationFollowsTheHostResourceLibrary)
         ToolProcess probe;
         ASSERT_TRUE(probe.Start(program, std::string("probe --profile-probe ") + value));
         DWORD code = 1;
-        ASSERT_TRUE(probe.WaitForExit(30000, &code));
+        ASSERT_TRUE(probe.WaitForExit(kProgramWaitMs, &code));
         EXPECT_EQ(0u, code);
         const std::string reported = ReadFile(folder.Path() + kProbeFile);
         ::DeleteFileA((folder.Path() + kProbeFile).c_str());

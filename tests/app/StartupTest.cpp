@@ -13,7 +13,7 @@
 
 namespace {
 
-const DWORD kTimeout = 30000;
+const DWORD kTimeout = kProgramWaitMs;
 const char kTool[] = "QAXORB600.exe";
 const char kEnglishCaption[] = "ORB600 Import";
 const char kGermanCaption[] = "ORB600-Import";

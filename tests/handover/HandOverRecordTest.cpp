@@ -1,10 +1,13 @@
 #include "handover/HandOverRecord.h"
+#include "framework/SyncObjects.h"
 #include "tests/support/MeterJson.h"
 #include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -130,6 +133,33 @@ TEST_F(HandOverRecord, TwoToolsAtOnceLoseNothing)
     EXPECT_LT(handOvers.GetLineCount(), CORB600HandOvers::kMaxLines);
     for (int i = 0; i < 2 * kEach; ++i)
         EXPECT_EQ(5000 + i, handOvers.LastHandOver(*records[static_cast<size_t>(i)])) << i;
+}
+
+// A record's lock is its own: another record's holder, however long it
+// holds, never makes a hand-over wait or fail; the same file under another
+// letter case is the same lock.
+TEST_F(HandOverRecord, ALockPerRecordFile)
+{
+    const std::string other = m_scratch.Path() + "Other\\HandOvers.txt";
+    const CString lock = CHandOverRecord::LockName(other.c_str());
+    std::string upper = other;
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(lock, CHandOverRecord::LockName(upper.c_str()));
+    EXPECT_NE(lock, CHandOverRecord::LockName(m_path.c_str()));
+
+    std::promise<void> taken, done;
+    std::thread holder([&] {
+        CMutex mutex(FALSE, lock);
+        CSingleLock held(&mutex, TRUE);
+        taken.set_value();
+        done.get_future().wait();
+    });
+    taken.get_future().wait();
+    CHandOverRecord record(m_path.c_str());
+    EXPECT_TRUE(record.Add(*Meas(100), 1000)) << record.TakeProblem().GetString();
+    done.set_value();
+    holder.join();
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for Wine to start or end a program, or to show its
+// first window: on a busy machine that took over a minute now and then,
+// whatever the program does. A program that is quicker is not waited for.
+const DWORD kProgramWaitMs = 180000;
+
 // Folder of the running test program, with its trailing backslash; the
 // build puts every program and library there.
 std::string BinFolder();

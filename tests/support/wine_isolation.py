@@ -70,10 +70,15 @@ class Isolation:
             os.environ["WINEPREFIX"] = self.prefix
             for key, name, kind, data in registry:
                 subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data),
-                                "/f"], check=True, stdout=subprocess.DEVNULL)
+                                "/f"], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
             if registry:
                 subprocess.run([WINESERVER, "-w"], check=True)
-            subprocess.run([WINESERVER, "-p"], check=True)
+            # The server outlives this script until close(): given the
+            # test's own output, it would keep CTest waiting for its end
+            # after the test had ended.
+            subprocess.run([WINESERVER, "-p"], check=True, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.server_started = True
         except BaseException:
             self.close()
@@ -94,10 +99,23 @@ class Isolation:
         os.environ["DISPLAY"] = ":" + number
 
     def close(self):
+        # Each step bounded and said when it hangs: the test's verdict is
+        # printed already, and a hang here would only show as CTest's limit.
         if self.server_started:
-            subprocess.run([WINESERVER, "-k"])
-            subprocess.run([WINESERVER, "-w"])
+            for step in ("-k", "-w"):
+                try:
+                    subprocess.run([WINESERVER, step], timeout=60, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                except subprocess.TimeoutExpired:
+                    print("wine_isolation: 'wineserver %s' of %s did not end within 60 s"
+                          % (step, self.prefix), flush=True)
         if self.xvfb:
             self.xvfb.terminate()
-            self.xvfb.wait()
+            try:
+                self.xvfb.wait(30)
+            except subprocess.TimeoutExpired:
+                print("wine_isolation: Xvfb did not end within 30 s of its stop: killed",
+                      flush=True)
+                self.xvfb.kill()
+                self.xvfb.wait()
         shutil.rmtree(self.prefix, ignore_errors=True)
