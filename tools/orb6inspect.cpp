@@ -21,7 +21,8 @@ const CCommand kCommands[] = {
     {"convert", RunConvertCommand,
      "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
     {"dump", RunDumpCommand,
-     "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
+     "dump HOSTFILE [ROWS]         show a host measurement file and check its framing, with\n"
+     "                             its first ROWS rows (a number, 3 when not given)"},
 #ifdef _WIN32
     {"import", RunImportCommand,
      "import [-i N] [-timing] FOLDER [FILE...]  hand measurements to the running host"},
