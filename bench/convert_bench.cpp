@@ -21,6 +21,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The targets the ratios are held to, printed with each ratio and its verdict.
+constexpr double kConvertToParseAtMost = 0.25;
+constexpr double kWriterThroughputAtLeast = 0.8;
+
+const char* Verdict(bool bMet)
+{
+    return bMet ? "met" : "not met";
+}
+
 double Seconds(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
@@ -139,12 +148,14 @@ int main(int argc, char** argv)
     std::printf("meter file %.2f MB, %d rows; host file %.2f MB; best of %d runs\n",
                 json.size() / 1e6, rows, bytes / 1e6, repeats);
     std::printf("parse            %8.2f ms\n", parse * 1e3);
-    std::printf("convert to disk  %8.2f ms   ratio to parse %.3f (target <= 0.25)\n", convert * 1e3,
-                convert / parse);
+    std::printf("convert to disk  %8.2f ms   ratio to parse %.3f (target <= %.2f: %s)\n",
+                convert * 1e3, convert / parse, kConvertToParseAtMost,
+                Verdict(convert / parse <= kConvertToParseAtMost));
     std::printf("convert, no disk %8.2f ms   ratio to parse %.3f\n", compute * 1e3,
                 compute / parse);
     std::printf("writer, rows     %8.2f ms\n", writer * 1e3);
-    std::printf("plain write      %8.2f ms   writer throughput ratio %.3f (target >= 0.8)\n",
-                plain * 1e3, plain / writer);
+    std::printf("plain write      %8.2f ms   writer throughput ratio %.3f (target >= %.2f: %s)\n",
+                plain * 1e3, plain / writer, kWriterThroughputAtLeast,
+                Verdict(plain / writer >= kWriterThroughputAtLeast));
     return 0;
 }

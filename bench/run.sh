@@ -31,6 +31,14 @@ for w in 0 "$workers"; do
 done
 python3 - "$build/scan.json" "$build/scan-0.rss" "$build/scan-$workers.rss" "$workers" <<'PY'
 import json, statistics, sys
+SCAN_RATIO_AT_LEAST = 1.7  # the median scan on workers against the median on the calling thread
+LOOK_AHEAD_MB = 256        # what the workers' look-ahead may add to the peak memory
+
+
+def verdict(met):
+    return "met" if met else "not met"
+
+
 runs = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") == "iteration" and b["name"].startswith("BM_FolderScan/workers:"):
@@ -38,13 +46,15 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 seq, par = runs.get(0), runs.get(int(sys.argv[4]))
 if seq and par and sys.argv[4] != "0":
     rss_seq, rss_par = (int(open(f).read().split()[-1]) / 1024 for f in sys.argv[2:4])
+    ratio = statistics.median(seq) / statistics.median(par)
     print("folder scan: sequential %.0f ms (%.0f-%.0f), parallel with %s workers %.0f ms (%.0f-%.0f): "
-          "%.2f times as fast (%.2f-%.2f over the repetitions; target >= 1.7)"
+          "%.2f times as fast (%.2f-%.2f over the repetitions; target >= %.1f: %s)"
           % (statistics.median(seq), min(seq), max(seq), sys.argv[4], statistics.median(par),
-             min(par), max(par), statistics.median(seq) / statistics.median(par),
-             min(seq) / max(par), max(seq) / min(par)))
-    print("peak memory of one scan: sequential %.0f MB, parallel %.0f MB, %+.0f MB (look-ahead bound 256 MB)"
-          % (rss_seq, rss_par, rss_par - rss_seq))
+             min(par), max(par), ratio, min(seq) / max(par), max(seq) / min(par),
+             SCAN_RATIO_AT_LEAST, verdict(ratio >= SCAN_RATIO_AT_LEAST)))
+    print("peak memory of one scan: sequential %.0f MB, parallel %.0f MB, %+.0f MB (look-ahead bound %d MB: %s)"
+          % (rss_seq, rss_par, rss_par - rss_seq, LOOK_AHEAD_MB,
+             verdict(rss_par - rss_seq <= LOOK_AHEAD_MB)))
 PY
 "$build/bin/orb_convert_bench" 3600 9
 
@@ -67,5 +77,10 @@ for _ in 1 2 3; do
     best_cp=$(awk -v a="$best_cp" -v b="$(awk -v x="$t0" -v y="$t1" 'BEGIN{print y-x}')" 'BEGIN{print (b<a)?b:a}')
     best_split=$(awk -v a="$best_split" -v b="$(awk -v x="$t2" -v y="$t3" 'BEGIN{print y-x}')" 'BEGIN{print (b<a)?b:a}')
 done
-awk -v copy="$best_cp" -v cut="$best_split" -v rss="$(cat "$build/split.rss")" 'BEGIN {
-    printf "raw split of 1 GB: cp %.2f s, split %.2f s, throughput ratio %.2f (target >= 0.7), peak memory %.1f MB (target < 16)\n", copy, cut, copy / cut, rss / 1024 }'
+awk -v copy="$best_cp" -v cut="$best_split" -v rss="$(cat "$build/split.rss")" \
+    -v ratio_at_least=0.7 -v mb_below=16 '
+    function verdict(met) { return met ? "met" : "not met" }
+    BEGIN {
+    printf "raw split of 1 GB: cp %.2f s, split %.2f s, throughput ratio %.2f (target >= %.1f: %s), peak memory %.1f MB (target < %d: %s)\n",
+        copy, cut, copy / cut, ratio_at_least, verdict(copy / cut >= ratio_at_least),
+        rss / 1024, mb_below, verdict(rss / 1024 < mb_below) }'

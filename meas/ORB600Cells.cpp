@@ -2,7 +2,7 @@
 
 #include "ZrDateTime.h"
 
-CString RecordCellText(const CORB600Json& record, ORB600Column column)
+CString RecordCellText(const CORB600Json& record, ORB600Column column, ORB600TimeText timeText)
 {
     switch (column) {
     case ORB600Column::Name:
@@ -10,7 +10,8 @@ CString RecordCellText(const CORB600Json& record, ORB600Column column)
     case ORB600Column::StartTime:
         if (record.m_nStartTime == 0)
             return "N/A";
-        return FormatDateTime(record.m_nStartTime);
+        return timeText == ORB600TimeText::Iso ? FormatIsoDateTime(record.m_nStartTime)
+                                               : FormatDateTime(record.m_nStartTime);
     case ORB600Column::SerialNum:
         return record.m_strSerialNum;
     case ORB600Column::FileSize: {
@@ -36,9 +37,9 @@ CString RecordCellText(const CORB600Json& record, ORB600Column column)
     return CString();
 }
 
-CString RecordCellText(const CORB600Json& record, int nColumn)
+CString RecordCellText(const CORB600Json& record, int nColumn, ORB600TimeText timeText)
 {
     if (nColumn < 0 || nColumn >= kORB600ColumnCount)
         return CString();
-    return RecordCellText(record, static_cast<ORB600Column>(nColumn));
+    return RecordCellText(record, static_cast<ORB600Column>(nColumn), timeText);
 }

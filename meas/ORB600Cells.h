@@ -15,7 +15,16 @@ enum class ORB600Column {
 };
 constexpr int kORB600ColumnCount = static_cast<int>(ORB600Column::Count);
 
-CString RecordCellText(const CORB600Json& record, ORB600Column column);
+// How a cell shows a time value: in the user's formats (the dialog), or in
+// one form on every platform for text that scripts read (the inspector).
+enum class ORB600TimeText {
+    User,
+    Iso,
+};
+
+CString RecordCellText(const CORB600Json& record, ORB600Column column,
+                       ORB600TimeText timeText = ORB600TimeText::User);
 // For callers that number the columns (0 to kORB600ColumnCount - 1): empty
 // for any other number.
-CString RecordCellText(const CORB600Json& record, int nColumn);
+CString RecordCellText(const CORB600Json& record, int nColumn,
+                       ORB600TimeText timeText = ORB600TimeText::User);

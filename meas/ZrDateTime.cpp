@@ -75,6 +75,30 @@ std::string TrimTrailingLiterals(const std::string& str, bool (*pfnIsLetter)(cha
     return str.substr(0, nKeep);
 }
 
+CString IsoDate(unsigned nYear, unsigned nMonth, unsigned nDay)
+{
+    CString s;
+    s.Format("%04u-%02u-%02u", nYear, nMonth, nDay);
+    return s;
+}
+
+CString IsoTime(unsigned nHour, unsigned nMinute, unsigned nSecond)
+{
+    CString s;
+    s.Format("%02u:%02u:%02u", nHour, nMinute, nSecond);
+    return s;
+}
+
+CString IsoDate(const CZrDate& date)
+{
+    return IsoDate(date.m_nYear, date.m_nMonth, date.m_nDay);
+}
+
+CString IsoTime(const CZrTime& time)
+{
+    return IsoTime(time.m_nMinutes / 60u, time.m_nMinutes % 60u, time.m_nMilliseconds / 1000u);
+}
+
 } // namespace
 
 bool BreakDownTime(int64_t nTime, CZrBrokenTime& brokenTime)
@@ -207,21 +231,30 @@ void CZrTime::Serialize(CZrArchive& ar)
 // No locale pictures off Windows: a fixed, sortable form.
 CString CZrDate::Format() const
 {
-    CString s;
-    s.Format("%04u-%02u-%02u", unsigned(m_nYear), unsigned(m_nMonth), unsigned(m_nDay));
-    return s;
+    return IsoDate(*this);
 }
 
 CString CZrTime::Format() const
 {
-    CString s;
-    s.Format("%02u:%02u:%02u", unsigned(m_nMinutes / 60), unsigned(m_nMinutes % 60),
-             unsigned(m_nMilliseconds / 1000));
-    return s;
+    return IsoTime(*this);
 }
 #endif
 
 CString FormatDateTime(int64_t nTime)
 {
     return CZrDate(nTime).Format() + " " + CZrTime(nTime).Format();
+}
+
+CString FormatIsoDateTime(int64_t nTime)
+{
+    return IsoDate(CZrDate(nTime)) + " " + IsoTime(CZrTime(nTime));
+}
+
+CString FormatUtcDateTime(int64_t nTime)
+{
+    std::tm tm{};
+    if (!CalendarFields(nTime, ToUtc, tm))
+        return CString();
+    return IsoDate(tm.tm_year + 1900u, tm.tm_mon + 1u, tm.tm_mday + 0u) + "T" +
+           IsoTime(tm.tm_hour + 0u, tm.tm_min + 0u, tm.tm_sec + 0u) + "Z";
 }

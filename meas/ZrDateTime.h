@@ -86,3 +86,9 @@ public:
 
 // A time value as the list shows it: the local date, a blank, the local time.
 CString FormatDateTime(int64_t nTime);
+// The local date and time as "YYYY-MM-DD HH:MM:SS" on every platform, for
+// text that scripts read; the user's formats differ from machine to machine.
+CString FormatIsoDateTime(int64_t nTime);
+// The time in UTC as "YYYY-MM-DDTHH:MM:SSZ", whatever the time zone; empty
+// outside the runtime's range (BreakDownTime).
+CString FormatUtcDateTime(int64_t nTime);

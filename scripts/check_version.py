@@ -8,8 +8,11 @@ Usage: check_version.py [--self-test] VERSION ZIP...
        check_version.py --self-test
 Prints one line per program; exits 1 when one lacks the resource or carries
 another version. --self-test: first checks that made-up programs with a
-missing or wrong version are caught.
+missing or wrong version are caught, also in zips that name them in any
+letter case.
 """
+import contextlib
+import io
 import struct
 import sys
 import zipfile
@@ -162,11 +165,17 @@ def check_program(data, version):
     return said, problems
 
 
+def is_program(name):
+    """Whether a zip member is a program or library. Letter case aside, as
+    Windows reads file names: the German library ships as .DLL."""
+    return name.lower().endswith((".exe", ".dll"))
+
+
 def check_zips(version, zips):
     failed = 0
     for path in zips:
         with zipfile.ZipFile(path) as z:
-            programs = [n for n in z.namelist() if n.lower().endswith((".exe", ".dll"))]
+            programs = [n for n in z.namelist() if is_program(n)]
             if not programs:
                 print("%s: no program in it" % path, file=sys.stderr)
                 failed += 1
@@ -265,6 +274,31 @@ def self_test():
                   file=sys.stderr)
             failed += 1
     print("self-test: %d of %d made-up programs judged right" % (len(cases) - failed, len(cases)))
+    return failed + self_test_zips(program)
+
+
+def self_test_zips(program):
+    """Zips in which a wrong program may hide behind the letter case of its name."""
+    wrong = make_program(make_version(texts=("1.2.2", "1.2.2")))
+    cases = [
+        ("a right program and a note", {"TOOL.exe": program, "INSTALL.txt": b"x"}, 0),
+        ("a wrong library in capitals", {"TOOL.exe": program, "TOOL_GER.DLL": wrong}, 1),
+        ("a wrong program in mixed case", {"Tool.Exe": wrong, "tool_ger.dll": program}, 1),
+        ("no program, only names like one", {"INSTALL.txt": b"x", "DLL": wrong}, 1),
+    ]
+    failed = 0
+    for name, members, expected in cases:
+        data = io.BytesIO()
+        with zipfile.ZipFile(data, "w") as z:
+            for member, content in members.items():
+                z.writestr(member, content)
+        with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+            found = check_zips("1.2.3", [data])
+        if found != expected:
+            print("self-test: %s: %d faults found, %d expected" % (name, found, expected),
+                  file=sys.stderr)
+            failed += 1
+    print("self-test: %d of %d made-up zips judged right" % (len(cases) - failed, len(cases)))
     return failed
 
 

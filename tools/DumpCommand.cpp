@@ -2,8 +2,8 @@
 #include "Commands.h"
 #include "convert/HostFileReader.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -48,6 +48,21 @@ void PrintBlocks(const CHostFileContents& file)
     }
 }
 
+// Decimal digits only: atoi would take "12abc" for 12 and "-1" for all rows.
+bool ParseRowCount(const char* pszText, uint32_t& nRows)
+{
+    uint64_t n = 0;
+    for (const char* p = pszText; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        n = n * 10 + static_cast<uint64_t>(*p - '0');
+        if (n > UINT32_MAX)
+            return false;
+    }
+    nRows = static_cast<uint32_t>(n);
+    return *pszText != '\0';
+}
+
 void PrintRows(const CHostFileContents& file, uint32_t nRows)
 {
     for (uint32_t r = 0; r < file.header.RowCount && r < nRows; ++r) {
@@ -66,6 +81,14 @@ int RunDumpCommand(int argc, char** argv)
         std::fprintf(stderr, "usage: orb6inspect dump HOSTFILE [ROWS]\n");
         return 2;
     }
+    uint32_t rows = 3;
+    if (argc > 1 && !ParseRowCount(argv[1], rows)) {
+        std::fprintf(stderr,
+                     "orb6inspect: ROWS is a number of rows from 0 to %u, not \"%s\"\n"
+                     "usage: orb6inspect dump HOSTFILE [ROWS]\n",
+                     UINT32_MAX, argv[1]);
+        return 2;
+    }
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(argv[0], bytes)) {
         std::fprintf(stderr, "orb6inspect: cannot read %s\n", argv[0]);
@@ -78,6 +101,6 @@ int RunDumpCommand(int argc, char** argv)
         return 1;
     }
     PrintBlocks(file);
-    PrintRows(file, argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 3);
+    PrintRows(file, rows);
     return 0;
 }

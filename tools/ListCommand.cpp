@@ -3,10 +3,11 @@
 #include "InspectFolder.h"
 #include "meas/ORB600Cells.h"
 #include "meas/ORB600HandOvers.h"
+#include "meas/ORB600ListOrder.h"
+#include "meas/ZrDateTime.h"
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #ifdef _WIN32
@@ -36,12 +37,9 @@ bool LoadHandOvers(const char* pszRecord, CORB600HandOvers& handOvers)
 // When the measurement was last handed over, in UTC, or "-".
 std::string HandedOverText(const CORB600HandOvers& handOvers, const CORB600Json& record)
 {
-    const std::time_t nWhen = static_cast<std::time_t>(handOvers.LastHandOver(record));
-    char text[32] = "-";
-    const std::tm* pTm = nWhen ? std::gmtime(&nWhen) : nullptr;
-    if (pTm)
-        std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", pTm);
-    return text;
+    const int64_t nWhen = handOvers.LastHandOver(record);
+    const CString strWhen = nWhen ? FormatUtcDateTime(nWhen) : CString();
+    return strWhen.IsEmpty() ? "-" : strWhen.str();
 }
 
 } // namespace
@@ -55,19 +53,26 @@ int RunListCommand(int argc, char** argv)
         argv += 2;
     }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: orb6inspect list [-record FILE] FOLDER\n");
+        std::fprintf(stderr, "usage: orb6inspect list [-record FILE] FOLDER\n"
+                             "exits with 3 when the folder holds no measurement\n");
         return 2;
     }
     const std::unique_ptr<CORB600Folder> folder = ScanFolderArgument(argv[0]);
     if (!folder)
         return 1;
+    if (folder->GetRecordCount() == 0) {
+        std::fprintf(stderr, "orb6inspect: no measurement in %s\n", argv[0]);
+        return kNothingListed;
+    }
     CORB600HandOvers handOvers;
     LoadHandOvers(pszRecord, handOvers);
-    for (const std::unique_ptr<CORB600Json>& record : folder->GetRecords()) {
+    for (int nRecord : ListOrder(*folder, kORB600DefaultSortColumn, kORB600DefaultSortAscending)) {
+        const CORB600Json& record = *folder->GetRecord(nRecord);
         std::printf("record");
+        // One date format on every build, whatever the user's formats.
         for (int i = 0; i < kORB600ColumnCount; ++i)
-            std::printf("\t%s", Escaped(RecordCellText(*record, i)).c_str());
-        std::printf("\t%s\n", HandedOverText(handOvers, *record).c_str());
+            std::printf("\t%s", Escaped(RecordCellText(record, i, ORB600TimeText::Iso)).c_str());
+        std::printf("\t%s\n", HandedOverText(handOvers, record).c_str());
     }
     return 0;
 }

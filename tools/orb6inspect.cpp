@@ -16,11 +16,13 @@ struct CCommand {
 const CCommand kCommands[] = {
     {"list", RunListCommand,
      "list [-record FILE] FOLDER   the measurements of a folder, as the dialog lists them, and\n"
-     "                             when each was handed over (UTC; the user's record on Windows)"},
+     "                             when each was handed over (UTC; the user's record on Windows);\n"
+     "                             exits with 3 when the folder holds no measurement"},
     {"convert", RunConvertCommand,
      "convert MEAS.orb6 OUT        write the host measurement file of one measurement"},
     {"dump", RunDumpCommand,
-     "dump HOSTFILE [ROWS]         show a host measurement file and check its framing"},
+     "dump HOSTFILE [ROWS]         show a host measurement file and check its framing, with\n"
+     "                             its first ROWS rows (a number, 3 when not given)"},
 #ifdef _WIN32
     {"import", RunImportCommand,
      "import [-i N] [-timing] FOLDER [FILE...]  hand measurements to the running host"},

@@ -43,11 +43,6 @@ void SetHeaderBitmap(HWND hHeader, int nItem, HBITMAP hbm)
     ::SendMessageA(hHeader, HDM_SETITEMA, nItem, reinterpret_cast<LPARAM>(&item));
 }
 
-template <typename T> int CompareValues(T a, T b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
 // What the list shows before a folder is handed to it.
 const CORB600Folder& NoFolder()
 {
@@ -176,29 +171,8 @@ void CORB600FileListCtrl::SetFolder(const CORB600Folder& folder)
 
 int CORB600FileListCtrl::CompareRecords(int nA, int nB) const
 {
-    const CORB600Json* pA = m_pFolder->GetRecord(nA);
-    const CORB600Json* pB = m_pFolder->GetRecord(nB);
-    if (!pA || !pB)
-        return CompareValues(pA != nullptr, pB != nullptr);
-    int n;
-    switch (static_cast<ORB600Column>(m_nSortColumn)) {
-    case ORB600Column::StartTime:
-        n = CompareValues(pA->m_nStartTime, pB->m_nStartTime);
-        break;
-    case ORB600Column::SerialNum:
-        n = pA->m_strSerialNum.CompareNoCase(pB->m_strSerialNum);
-        break;
-    case ORB600Column::FileSize:
-        n = CompareValues(pA->m_nFileSize, pB->m_nFileSize);
-        break;
-    case ORB600Column::Mode:
-        n = pA->m_strMode.CompareNoCase(pB->m_strMode);
-        break;
-    default: // the name, also for the raw state
-        n = pA->m_strFileName.CompareNoCase(pB->m_strFileName);
-        break;
-    }
-    return m_bSortAscending ? n : -n;
+    return CompareListOrder(*m_pFolder, nA, nB, static_cast<ORB600Column>(m_nSortColumn),
+                            m_bSortAscending != FALSE);
 }
 
 int CALLBACK CORB600FileListCtrl::CompareItems(LPARAM lParamA, LPARAM lParamB, LPARAM pCtrl)

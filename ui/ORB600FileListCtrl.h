@@ -9,6 +9,7 @@
 #include "framework/Bitmap.h"
 #include "meas/ORB600Folder.h"
 #include "meas/ORB600HandOvers.h"
+#include "meas/ORB600ListOrder.h"
 
 #include <vector>
 
@@ -73,8 +74,8 @@ private:
 
     const CORB600Folder* m_pFolder;                 // the caller's, never null
     const CORB600HandOvers* m_pHandOvers = nullptr; // the caller's
-    int m_nSortColumn = 0;
-    BOOL m_bSortAscending = FALSE;
+    int m_nSortColumn = static_cast<int>(kORB600DefaultSortColumn);
+    BOOL m_bSortAscending = kORB600DefaultSortAscending;
     CString m_strItemText;    // the list reads it before the next request
     BOOL m_bUpdating = FALSE; // set while this control changes check marks itself
     CHoverTip m_rowTip;

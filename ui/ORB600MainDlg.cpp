@@ -7,6 +7,7 @@
 #include "StoredSize.h"
 #include "framework/DropHandle.h"
 #include "handover/ImportRun.h"
+#include "meas/ORB600ListOrder.h"
 #include "res/resource.h"
 #include "settings/ZrProfile.h"
 
@@ -63,8 +64,9 @@ BOOL CORB600MainDlg::OnInitDialog()
     };
 
     m_bImportRaw = ProfileReadInt(kSection, "Raw", 1) != 0 ? 1 : 0;
-    m_listMeas.InitColumns(ProfileReadInt(kListSection, "SortColumn", 0),
-                           ProfileReadInt(kListSection, "SortOrder", 0) != 0);
+    m_listMeas.InitColumns(
+        ProfileReadInt(kListSection, "SortColumn", static_cast<int>(kORB600DefaultSortColumn)),
+        ProfileReadInt(kListSection, "SortOrder", kORB600DefaultSortAscending ? 1 : 0) != 0);
     m_strFolder = m_history.Load(m_comboFolder);
     m_listMeas.SetHandOvers(&m_handOvers);
     RestoreWindowSize(*this, kSection);

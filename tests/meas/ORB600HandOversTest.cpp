@@ -45,6 +45,31 @@ TEST(ORB600HandOvers, AMeasurementIsKnownBySerialStartAndNameOrByContent)
         EXPECT_EQ(c.expected, handOvers.LastHandOver(*c.record)) << c.what;
 }
 
+// Only serial number and start time together identify a measurement: with
+// either missing, a cleared meter's new file under an old name differs only
+// in its bytes and must not pass for the old one.
+TEST(ORB600HandOvers, WithoutSerialAndStartTheContentDecides)
+{
+    struct Case {
+        const char* what;
+        const char* header;
+        bool bKnownByIdentity;
+    } cases[] = {
+        {"serial number and start time", kHeader, true},
+        {"serial number only", "\"SerialNum\":\"S-17\"", false},
+        {"start time only", "\"StartDateTime\":1700000000", false},
+        {"neither", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CORB600HandOvers handOvers;
+        handOvers.Add(*Meas("A.orb6", c.header), 1000);
+        EXPECT_EQ(1000, handOvers.LastHandOver(*Meas("A.orb6", c.header)));
+        EXPECT_EQ(c.bKnownByIdentity ? 1000 : 0,
+                  handOvers.LastHandOver(*Meas("A.orb6", c.header, 3)));
+    }
+}
+
 // The text read back gives the same answers; the latest hand-over counts;
 // a line cut short at the end (a crash while appending) is passed over.
 TEST(ORB600HandOvers, TextReadBackAndALineCutShort)

@@ -125,6 +125,45 @@ TEST_F(TimeZone, LocalFields)
     }
 }
 
+// The inspector's texts: the UTC one marked Z must not move with the zone,
+// the local one must. Half-hour and three-quarter offsets catch what a
+// whole-hour one would not (minutes taken from the wrong fields).
+TEST_F(TimeZone, UtcAndIsoTexts)
+{
+    struct Case {
+        const char* pszTz;
+        int64_t nTime;
+        const char* pszUtc;
+        const char* pszLocal;
+    } cases[] = {
+        {"NST3:30", 1800000000, "2027-01-15T08:00:00Z", "2027-01-15 04:30:00"},
+        {"NPT-5:45", 1300000000, "2011-03-13T07:06:40Z", "2011-03-13 12:51:40"},
+        {"NPT-5:45", 1308257999, "2011-06-16T20:59:59Z", "2011-06-17 02:44:59"},
+        {"UTC0", 0, "1970-01-01T00:00:00Z", "1970-01-01 00:00:00"},
+        {"UTC0", 32535215999, "3000-12-31T23:59:59Z", "3000-12-31 23:59:59"},
+        // Beyond the runtime's range: no UTC text at all.
+        {"UTC0", 32535216000, "", "1900-01-01 00:00:00"},
+        {"NST3:30", -1, "", "1900-01-01 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pszTz << " " << c.nTime);
+        Set(c.pszTz);
+        EXPECT_EQ(FormatUtcDateTime(c.nTime), c.pszUtc);
+        EXPECT_EQ(FormatIsoDateTime(c.nTime), c.pszLocal);
+    }
+}
+
+// In whatever zone the test runs (its CTest entries run it in more than
+// one): the UTC text stays, the local one follows the runtime's local time.
+TEST(ZrDateTime, TextsInTheProcessZone)
+{
+    const std::time_t t = 1800000000;
+    char local[32] = "";
+    std::strftime(local, sizeof(local), "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+    EXPECT_EQ(FormatUtcDateTime(t), "2027-01-15T08:00:00Z");
+    EXPECT_EQ(FormatIsoDateTime(t), local);
+}
+
 TEST(ZrDateTime, ArchiveRoundTrip)
 {
     CZrDate d;

@@ -52,6 +52,22 @@ for meas in sorted(glob.glob(work + "/meter/**/*.orb6", recursive=True)):
     if cut.returncode != 1 or "framing fault" not in cut.stdout:
         failures.append("dump of a cut file: exit %d %r" % (cut.returncode, cut.stdout))
 
+# ROWS: how many rows, digits only; anything else is refused as a usage error
+# before the file is read.
+first = sorted(glob.glob(work + "/meter/**/*.orb6", recursive=True))[0]
+rows_file = work + "/rows.hst"
+run("convert", path(first), path(rows_file))
+for rows, shown in (("0", 0), ("2", 2), ("4294967295", 20)):
+    dump = run("dump", path(rows_file), rows)
+    printed = sum(line.startswith("row ") for line in dump.stdout.splitlines())
+    if (dump.returncode, printed) != (0, shown):
+        failures.append("dump ROWS %r: exit %d, %d rows" % (rows, dump.returncode, printed))
+for rows in ("abc", "12abc", "-1", "+1", " 1", "", "4294967296", "99999999999999999999"):
+    dump = run("dump", path(rows_file), rows)
+    if dump.returncode != 2 or dump.stdout or "ROWS" not in dump.stderr:
+        failures.append("dump ROWS %r: exit %d %r %r" % (rows, dump.returncode,
+                                                         dump.stdout[:60], dump.stderr))
+
 missing = run("convert", path(work + "/meter/none.orb6"), path(work + "/none.hst"))
 if missing.returncode != 1 or os.path.exists(work + "/none.hst"):
     failures.append("a missing measurement: exit %d" % missing.returncode)

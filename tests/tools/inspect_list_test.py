@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Runs "orb6inspect list" on a generated edge-case folder and checks every
-line. Usage: inspect_list_test.py WORKDIR GENERATOR [--windows] INSPECTOR..."""
+line, their order, and what it says of folders without a measurement. Runs
+in the time zone of its environment (TZ; its CTest entries run it in more
+than one). Usage: inspect_list_test.py WORKDIR GENERATOR [--windows] INSPECTOR..."""
 import os
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
 from winpath import windows_path  # noqa: E402
@@ -18,7 +21,10 @@ if windows:
 shutil.rmtree(work, ignore_errors=True)
 folder = subprocess.run([sys.executable, generator, "edge", work, "--sparse"],
                         check=True, capture_output=True, text=True).stdout.strip()
-arg = windows_path(folder) if windows else folder
+
+
+def path(p):
+    return windows_path(p) if windows else p
 
 
 def record_line(key, name, when):
@@ -35,43 +41,65 @@ os.makedirs(work, exist_ok=True)
 record = os.path.join(work, "HandOvers.txt")
 with open(record, "w", newline="") as f:
     f.write(record_line("SAB@1300000000", "A.B.orb6", 1800000000))
-env = dict(os.environ, TZ="UTC")
-run = subprocess.run(args + ["list", "-record", windows_path(record) if windows else record, arg],
-                     capture_output=True, text=True, env=env)
-missing = subprocess.run(args + ["list", arg + "-missing"], capture_output=True, text=True, env=env)
+
+
+def listing(where, *words):
+    return subprocess.run(args + ["list"] + list(words) + [path(where)], capture_output=True,
+                          text=True)
+
+
+run = listing(folder, "-record", path(record))
+missing = listing(folder + "-missing")
+# Listed, but nothing to show: said, with an exit status of its own.
+empty = os.path.join(work, "empty")
+damaged = os.path.join(work, "damaged")
+os.makedirs(empty)
+os.makedirs(damaged)
+with open(os.path.join(damaged, "bad.orb6"), "w") as f:
+    f.write("not a measurement")
+nothing = {"an empty folder": (listing(empty), ""),
+           "only a damaged file": (listing(damaged), "skipped\tbad.orb6\t")}
 shutil.rmtree(work, ignore_errors=True)
 
 failures = []
 if run.returncode != 0:
     failures.append("exit code %d: %s" % (run.returncode, run.stderr))
-if missing.returncode == 0:
-    failures.append("a missing folder exits with 0")
+if missing.returncode != 1:
+    failures.append("a missing folder exits with %d" % missing.returncode)
+for what, (result, out) in nothing.items():
+    if (result.returncode, "no measurement in" in result.stderr) != (3, True) \
+            or not result.stdout.replace("\r", "").startswith(out):
+        failures.append("%s: exit %d, %r, %r" % (what, result.returncode, result.stdout,
+                                                 result.stderr))
 
 records, skipped = {}, {}
 for line in run.stdout.splitlines():
     cells = line.rstrip("\r").split("\t")
     if cells[0] == "record" and len(cells) == 8:
-        records[cells[1]] = cells[2:]
+        records[cells[1]] = cells[2:]  # in the order printed
     elif cells[0] == "skipped" and len(cells) == 3:
         skipped[cells[1]] = cells[2]
     else:
         failures.append("unexpected line: %r" % line)
 
-start = "2011-03-13 07:06:40"
+# Local time, in one format on both builds.
+start = time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(1300000000))
+# In the dialog's default order: by name, descending, letter case aside.
 expected_records = {
-    "only-columns.orb6": ["N/A", "", "25", "Vib", "NO", "-"],
-    "outer-settings.orb6": ["N/A", "", None, "Vib", "NO", "-"],
-    "serial-case.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "zero-byte.orb6": ["N/A", "Z1", None, "Vib", "NO", "-"],
     "serial-twice.orb6": ["N/A", "first", None, "Vib", "NO", "-"],
     "serial-controls.orb6": ["N/A", "A\\tB\\nC\\D", None, "Vib", "NO", "-"],
+    "serial-case.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "raw-sibling.orb6": ["N/A", "", None, "Vib", "YES", "-"],
+    "raw-not-stored.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "raw-missing.orb6": ["N/A", "", None, "Vib", "YES*", "-"],
+    "raw-beside.orb6": ["N/A", "", None, "Vib", "YES", "-"],
+    "outer-settings.orb6": ["N/A", "", None, "Vib", "NO", "-"],
+    "only-columns.orb6": ["N/A", "", "25", "Vib", "NO", "-"],
     "mode7.orb6": ["N/A", "", None, "WB", "NO", "-"],
     "mode-1.orb6": ["N/A", "", None, "Vib", "NO", "-"],
-    "raw-beside.orb6": ["N/A", "", None, "Vib", "YES", "-"],
-    "raw-sibling.orb6": ["N/A", "", None, "Vib", "YES", "-"],
-    "raw-missing.orb6": ["N/A", "", None, "Vib", "YES*", "-"],
-    "raw-not-stored.orb6": ["N/A", "", None, "Vib", "NO", "-"],
-    "A.B.orb6": [None if windows else start, "AB", None, "HA", "YES", "2027-01-15T08:00:00Z"],
-    "zero-byte.orb6": ["N/A", "Z1", None, "Vib", "NO", "-"],
+    # Handed over at 1800000000: in UTC whatever the zone.
+    "A.B.orb6": [start, "AB", None, "HA", "YES", "2027-01-15T08:00:00Z"],
 }
 expected_skipped = {
     "bom.orb6": "parse error: Invalid value. (offset 0)",
@@ -87,14 +115,12 @@ expected_skipped = {
     "folder.orb6": "cannot be opened",
     "huge.orb6": "too big (over 1 GiB)",
 }
-if set(records) != set(expected_records):
-    failures.append("records %s" % sorted(set(records) ^ set(expected_records)))
+if list(records) != list(expected_records):
+    failures.append("records in the order %s" % list(records))
 for name, cells in expected_records.items():
     for want, got in zip(cells, records.get(name, [])):
         if want is not None and want != got:
             failures.append("%s: %r, expected %r" % (name, got, want))
-if windows and records.get("A.B.orb6", ["N/A"])[0] in ("N/A", ""):
-    failures.append("A.B.orb6 has no start time text")
 if skipped != expected_skipped:
     failures.append("skipped %s" % sorted(set(skipped.items()) ^ set(expected_skipped.items())))
 for f in failures:
