@@ -3,8 +3,9 @@
 // fails without stopping an import. Against the stand-in host in this
 // program's folder.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "resource.h"
+#include "tests/support/StandInHost.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 // the "Import Raw" box, and a clean temporary folder.
 
 #include "handover/ImportRun.h"
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "framework/File.h"
 #include "handover/HandOverNames.h"
 #include "handover/TempFiles.h"
@@ -12,6 +12,7 @@
 #include "resource.h"
 #include "tests/support/FailingNew.h"
 #include "tests/support/MeterJson.h"
+#include "tests/support/StandInHost.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,9 +2,10 @@
 // volume, and the dialog is sent the notifications the system sends when a
 // volume arrives or goes.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "resource.h"
 #include "settings/ZrProfile.h"
+#include "tests/support/StandInHost.h"
 
 #include <dbt.h>
 

@@ -3,9 +3,10 @@
 // measurement or a scan (handles, window and GDI objects, memory, temporary
 // files) it must give back.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "framework/FindHandle.h"
 #include "resource.h"
+#include "tests/support/StandInHost.h"
 
 #include <algorithm>
 #include <cstdio>

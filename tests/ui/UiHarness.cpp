@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 namespace {
@@ -22,19 +21,6 @@ std::string ProfileKey(const CWinApp& app)
 }
 
 } // namespace
-
-std::string SubFolder(const ScratchFolder& scratch, const char* name)
-{
-    std::string path = scratch.Path() + name + "\\";
-    ::CreateDirectoryA(path.c_str(), nullptr);
-    return path;
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 void WriteMeas(const std::string& folder, const MeterFile& meas)
 {
@@ -268,6 +254,19 @@ void Tick(HWND hList, int item, bool ticked)
     state.stateMask = LVIS_STATEIMAGEMASK;
     state.state = INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1);
     ::SendMessageA(hList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+}
+
+void TickAll(HWND hList)
+{
+    Tick(hList, -1, true);
+}
+
+std::vector<std::string> PressImport(HWND hDlg)
+{
+    std::vector<std::string> boxes =
+        CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+    return boxes;
 }
 
 std::vector<std::string> ColumnTexts(HWND hList, int column)

@@ -4,6 +4,8 @@
 
 #include "app/ORB600App.h"
 #include "tests/support/BoxCloser.h"
+#include "tests/support/MeterJson.h"
+#include "tests/support/StandInHost.h"
 #include "tests/support/ToolProcess.h"
 #include "ui/ORB600MainDlg.h"
 
@@ -12,9 +14,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// A folder made inside the scratch folder; ends with a backslash.
-std::string SubFolder(const ScratchFolder& scratch, const char* name);
 
 struct MeterFile {
     const char* name;
@@ -26,7 +25,6 @@ struct MeterFile {
 };
 
 void WriteMeas(const std::string& folder, const MeterFile& meas);
-void WriteFile(const std::string& path, const std::string& text);
 
 // The tool's application object with a registry profile of this test alone,
 // removed at the end.
@@ -79,6 +77,10 @@ void PostKey(HWND hFocus, UINT vk);
 
 // Ticks or clears the check box of a list row; of every row for item -1.
 void Tick(HWND hList, int item, bool ticked);
+void TickAll(HWND hList);
+// Presses "&Import selected..."; the message boxes of the run, closed with OK.
+// The progress bar is gone again whichever way the run ended.
+std::vector<std::string> PressImport(HWND hDlg);
 // Display texts of a list column, top to bottom.
 std::vector<std::string> ColumnTexts(HWND hList, int column);
 std::vector<std::string> ComboItems(HWND hCombo);

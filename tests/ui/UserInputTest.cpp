@@ -3,8 +3,9 @@
 // busy, routed by the dialog manager, turned into double-clicks. In a prefix
 // of its own, so that no other program's window lies over the dialog.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "resource.h"
+#include "tests/support/StandInHost.h"
 
 #include <string>
 #include <vector>
