@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kSection[] = "ORB600Import";
-
 bool Enabled(HWND hDlg, int id)
 {
     return ::IsWindowEnabled(::GetDlgItem(hDlg, id)) != FALSE;
@@ -112,8 +110,8 @@ TEST_F(ImportDialog, FirstRunWithoutSettings)
     });
     EXPECT_EQ(IDCANCEL, result);
     ExitTool();
-    EXPECT_EQ(1, RegInt(kSection, "Raw"));
-    EXPECT_EQ("<absent>", RegText(kSection, "LastFolder"));
+    EXPECT_EQ(1, RegInt(kDialogSection, "Raw"));
+    EXPECT_EQ("<absent>", RegText(kDialogSection, "LastFolder"));
 }
 
 TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
@@ -127,11 +125,11 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     WriteMeas(last, {"l1.orb6"});
     WriteMeas(x, {"x1.orb6"});
     // Out of alphabetical order: the field keeps the history's, most recent first.
-    SetRegText(kSection, "UsedFolder0", b.c_str());
-    SetRegText(kSection, "UsedFolder1", a.c_str());
-    SetRegText(kSection, "UsedFolder2", "");
-    SetRegText(kSection, "UsedFolder3", d.c_str());
-    SetRegText(kSection, "LastFolder", last.c_str());
+    SetRegText(kDialogSection, "UsedFolder0", b.c_str());
+    SetRegText(kDialogSection, "UsedFolder1", a.c_str());
+    SetRegText(kDialogSection, "UsedFolder2", "");
+    SetRegText(kDialogSection, "UsedFolder3", d.c_str());
+    SetRegText(kDialogSection, "LastFolder", last.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -175,8 +173,8 @@ TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
     const std::string f = SubFolder(temp, "M\xE4rz");
     const std::string fUpper = Upper(temp.Path()) + "M\xC4RZ\\";
     WriteMeas(f, {"m1.orb6"});
-    SetRegText(kSection, "UsedFolder0", f.c_str());
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "UsedFolder0", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -206,7 +204,7 @@ TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
     WriteMeas(x, {"x1.orb6"});
     WriteMeas(y, {"y1.orb6"});
     WriteMeas(y, {"y2.orb6"});
-    SetRegText(kSection, "LastFolder", last.c_str());
+    SetRegText(kDialogSection, "LastFolder", last.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -256,7 +254,7 @@ TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
     EXPECT_TRUE(stillOpenAfterEnter);
     EXPECT_EQ(IDCANCEL, result);
     ExitTool();
-    EXPECT_EQ(0, RegInt(kSection, "Raw"));
+    EXPECT_EQ(0, RegInt(kDialogSection, "Raw"));
 }
 
 TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
@@ -267,7 +265,7 @@ TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
     WriteFile(f + "b.orb6", "this is not JSON");
     WriteMeas(f, {"c.orb6"});
     WriteFile(f + "d.orb6", "{\"Header\":{}}"); // not a measurement: skipped silently
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -297,7 +295,7 @@ TEST_F(ImportDialog, ScanEndsWhenTheDialogClosesOrAnotherFolderIsScannedDuringIt
         WriteFile(bad + name, "this is not JSON");
     WriteMeas(good, {"g1.orb6"});
     WriteMeas(good, {"g2.orb6"});
-    SetRegText(kSection, "LastFolder", bad.c_str());
+    SetRegText(kDialogSection, "LastFolder", bad.c_str());
 
     {
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -355,7 +353,7 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
             ::SetWindowPos(hDlg, nullptr, 0, 0, rcTemplate.right - rcTemplate.left + 100,
                            rcTemplate.bottom - rcTemplate.top + 50, SWP_NOMOVE | SWP_NOZORDER);
             // Stored at the exit, not before.
-            EXPECT_EQ(-1, RegInt(kSection, "Width"));
+            EXPECT_EQ(-1, RegInt(kDialogSection, "Width"));
             for (int i = 0; i < 9; ++i) {
                 const Expect& e = expected[i];
                 SCOPED_TRACE(e.id);
@@ -375,8 +373,8 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
     const int w = rcTemplate.right - rcTemplate.left + 100;
     const int h = rcTemplate.bottom - rcTemplate.top + 50;
     ExitTool();
-    EXPECT_EQ(w, RegInt(kSection, "Width"));
-    EXPECT_EQ(h, RegInt(kSection, "Height"));
+    EXPECT_EQ(w, RegInt(kDialogSection, "Width"));
+    EXPECT_EQ(h, RegInt(kDialogSection, "Height"));
 
     // The next start: the stored size, centred over the host's window.
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -394,8 +392,8 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
 TEST_F(ImportDialog, NeverSmallerThanCreated)
 {
     // A stored size below the template's is raised to it.
-    SetRegInt(kSection, "Width", 50);
-    SetRegInt(kSection, "Height", 40);
+    SetRegInt(kDialogSection, "Width", 50);
+    SetRegInt(kDialogSection, "Height", 40);
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         RECT rc;
@@ -446,7 +444,7 @@ TEST_F(ImportDialog, DroppedItemsListTheirFolderAsBrowsingWould)
     WriteMeas(c, {"c1.orb6"});
     WriteMeas(c, {"c2.orb6"});
     WriteMeas(c, {"c3.orb6"});
-    SetRegText(kSection, "LastFolder", last.c_str());
+    SetRegText(kDialogSection, "LastFolder", last.c_str());
     const std::string gone = temp.Path() + "gone";
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -513,7 +511,7 @@ TEST_F(ImportDialog, DropOfTheFolderJustTypedListsIt)
     WriteMeas(a, {"a1.orb6"});
     WriteMeas(b, {"b1.orb6"});
     WriteMeas(b, {"b2.orb6"});
-    SetRegText(kSection, "LastFolder", a.c_str());
+    SetRegText(kDialogSection, "LastFolder", a.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -534,8 +532,8 @@ TEST_F(ImportDialog, F5ListsTheFolderAgainWhereverTheFocusIs)
     const std::string f = SubFolder(temp, "F"), g = SubFolder(temp, "G");
     WriteMeas(f, {"m0.orb6"});
     WriteMeas(g, {"g0.orb6"});
-    SetRegText(kSection, "UsedFolder0", f.c_str());
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "UsedFolder0", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kSection[] = "ORB600Import";
-
 using Strings = std::vector<std::string>;
 
 } // namespace
@@ -34,9 +32,9 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
     std::string history[10];
     for (int i = 0; i < 10; ++i) {
         history[i] = i == 4 ? Upper(f) : temp.Path() + "H" + std::to_string(i) + "\\";
-        SetRegText(kSection, ("UsedFolder" + std::to_string(i)).c_str(), history[i].c_str());
+        SetRegText(kDialogSection, ("UsedFolder" + std::to_string(i)).c_str(), history[i].c_str());
     }
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     struct Case {
         const char* name;
@@ -80,10 +78,10 @@ TEST_F(DialogImport, TickedMeasurementsReachTheHostInDisplayOrder)
         EXPECT_TRUE(HandOverLeftovers().empty());
     }
     ExitTool();
-    EXPECT_EQ(f, RegText(kSection, "LastFolder"));
-    EXPECT_EQ(f, RegText(kSection, "UsedFolder0"));
-    EXPECT_EQ(history[3], RegText(kSection, "UsedFolder4"));
-    EXPECT_EQ(history[9], RegText(kSection, "UsedFolder9"));
+    EXPECT_EQ(f, RegText(kDialogSection, "LastFolder"));
+    EXPECT_EQ(f, RegText(kDialogSection, "UsedFolder0"));
+    EXPECT_EQ(history[3], RegText(kDialogSection, "UsedFolder4"));
+    EXPECT_EQ(history[9], RegText(kDialogSection, "UsedFolder9"));
     // The meter's folder is only read.
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((f + "A.$$$").c_str()));
 }
@@ -98,7 +96,7 @@ TEST_F(DialogImport, NothingPostedDuringTheRunChangesItsRecords)
     for (const char* name : {"A.orb6", "B.orb6", "C.orb6"})
         WriteSmallMeas(f, name, false);
     WriteSmallMeas(other, "X.orb6", false);
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -135,7 +133,7 @@ TEST_F(DialogImport, ClosedDuringABoxOfTheRunStopsItThenCloses)
     const std::string f = SubFolder(temp, "DATA");
     for (const char* name : {"A.orb6", "B.orb6", "C.orb6", "D.orb6"})
         WriteSmallMeas(f, name, false);
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -171,7 +169,7 @@ TEST_F(DialogImport, APressWithAFolderTypedAndNotListedListsItFirst)
         WriteFile(folder + "M.raw", std::string(folder == a ? 48 : 24, '\x01'));
     }
     WriteSmallMeas(b, "N.orb6", false);
-    SetRegText(kSection, "LastFolder", a.c_str());
+    SetRegText(kDialogSection, "LastFolder", a.c_str());
     StandInHost host;
     ASSERT_TRUE(host.Running());
     // A run would make the folder typed the last folder of the next case.
@@ -203,7 +201,7 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
     ScratchFolder temp;
     const std::string f = SubFolder(temp, "DATA");
     WriteSmallMeas(f, "A.orb6", false);
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         FirstScan(hDlg);
@@ -214,8 +212,8 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
                   boxes);
     });
     ExitTool();
-    EXPECT_EQ(f, RegText(kSection, "UsedFolder0"));
-    EXPECT_EQ("<absent>", RegText(kSection, "UsedFolder1"));
+    EXPECT_EQ(f, RegText(kDialogSection, "UsedFolder0"));
+    EXPECT_EQ("<absent>", RegText(kDialogSection, "UsedFolder1"));
 }
 
 TEST_F(DialogImport, AConversionErrorEndsTheRun)
@@ -225,7 +223,7 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
     WriteSmallMeas(f, "E.orb6", false);
     WriteSmallMeas(f, "D.orb6", false, -1); // an invalid band count
     WriteSmallMeas(f, "C.orb6", false);
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host;
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -254,7 +252,7 @@ TEST_F(DialogImport, AScanWithoutMemoryLeavesTheListedFolder)
     // Enough entries that the scan's list of them outgrows 4 kB.
     for (int i = 0; i < 150; ++i)
         WriteSmallMeas(many, ("m" + std::to_string(i) + ".orb6").c_str(), false);
-    SetRegText(kSection, "LastFolder", a.c_str());
+    SetRegText(kDialogSection, "LastFolder", a.c_str());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         FirstScan(hDlg);

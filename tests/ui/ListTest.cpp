@@ -99,7 +99,7 @@ TEST_F(MeasurementList, SortsByClickedColumnWithArrowsAndStoresTheOrder)
     WriteMeas(f, {"b.orb6", 1700000300, "S2", 2, 0, 30});
     WriteMeas(f, {"A.orb6", 0, "s3", 1, 1, 10});
     WriteMeas(f, {"_c.orb6", 1700000100, "S1", 0, 0, 20});
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -165,7 +165,7 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
     WriteMeas(f, {"m3.orb6", 1, "S", 0, 0, 20});
     WriteMeas(f, {"m4.orb6", 1, "S", 0, 0, 10});
     WriteFile(f + "m2.raw", "0123456789AB");
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     SetRegInt(kListSection, "SortColumn", 3);
     SetRegInt(kListSection, "SortOrder", 1);
 
@@ -282,7 +282,7 @@ TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowWhereTheMouseRests)
     // Listed by name descending: the rows stand in the other order than the records.
     WriteMeas(f, {"a.orb6", 1700000000, "ORB6-2023-000417", 0, 0, 0});
     WriteMeas(f, {"b.orb6", 0, "S2", 2, 1, 0});
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -341,7 +341,7 @@ TEST_F(MeasurementList, CtrlASelectsEveryRowAndSpaceTicksThemAll)
     const std::string f = SubFolder(temp, "F");
     for (const char* name : {"a1.orb6", "a2.orb6", "b.orb6"})
         WriteMeas(f, {name});
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {

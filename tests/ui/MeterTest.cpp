@@ -16,8 +16,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char kSection[] = "ORB600Import";
-
 // Drive M: of the prefix, whose folder (meter-volume beside dosdevices, as
 // the test scripts link it) is there while the volume is plugged in.
 class MeterVolume {
@@ -104,7 +102,7 @@ TEST_F(Meter, PluggedInIsListedOrOffered)
                 WriteSmallMeas(drive.Folder() + c.meterFolder, name, false);
         }
         ProfileFreeAll(); // the last case's dialog left its folder in the cache
-        SetRegText(kSection, "LastFolder", c.listing ? listed.c_str() : "");
+        SetRegText(kDialogSection, "LastFolder", c.listing ? listed.c_str() : "");
         const std::string meter = drive.Root() + (c.meterFolder ? c.meterFolder : "");
 
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -156,7 +154,7 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
     WriteSmallMeas(data, "B.orb6", false);
     StandInHost host;
     ASSERT_TRUE(host.Running());
-    SetRegText(kSection, "LastFolder", (drive.Root() + "DATA\\").c_str());
+    SetRegText(kDialogSection, "LastFolder", (drive.Root() + "DATA\\").c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -191,7 +189,7 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
     MeterVolume drive;
     ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
     WriteSmallMeas(drive.Folder(), "M.orb6", false);
-    SetRegText(kSection, "LastFolder", listed.c_str());
+    SetRegText(kDialogSection, "LastFolder", listed.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kSection[] = "ORB600Import";
-
 // What the process holds, read between rounds.
 struct Figures {
     DWORD handles = 0;
@@ -178,7 +176,7 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
         std::snprintf(name, sizeof(name), "S%04d.orb6", i);
         WriteSmallMeas(scanFolder, name, false);
     }
-    SetRegText(kSection, "LastFolder", scanFolder.c_str());
+    SetRegText(kDialogSection, "LastFolder", scanFolder.c_str());
 
     TempFolderScope tempScope(tempFolder);
     StandInHost host;

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// The dialog's section of the settings, as the tool names it.
+constexpr char kDialogSection[] = "ORB600Import";
+
 struct MeterFile {
     const char* name;
     long long startTime = 1700000000;

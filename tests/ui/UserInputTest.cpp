@@ -118,7 +118,7 @@ TEST_F(UserInput, DoubleClickOrTwoKeyPressesOnImportAreOneRun)
     const std::string f = SubFolder(temp, "DATA");
     for (const char* name : {"A.orb6", "B.orb6", "C.orb6"})
         WriteSmallMeas(f, name, false);
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     const Strings once = {"5",  "26 ok", "2",     "27", "22", "26 ok", "2",
                           "27", "22",    "26 ok", "2",  "27", "22",    "4"};
     struct Case {
@@ -163,7 +163,7 @@ TEST_F(UserInput, TypedFolderThenAltIListsItAndEscapeStillCloses)
     WriteSmallMeas(a, "a1.orb6", false);
     for (const char* name : {"b1.orb6", "b2.orb6", "b3.orb6"})
         WriteSmallMeas(b, name, false);
-    SetRegText("ORB600Import", "LastFolder", a.c_str());
+    SetRegText(kDialogSection, "LastFolder", a.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     bool bEnded = false;
