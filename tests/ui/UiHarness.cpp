@@ -24,12 +24,13 @@ std::string ProfileKey(const CWinApp& app)
 
 void WriteMeas(const std::string& folder, const MeterFile& meas)
 {
-    const std::string header = "\"StartDateTime\":" + std::to_string(meas.startTime) +
-                               ",\"SerialNum\":\"" + meas.serial + "\"";
-    const std::string settings = "\"TAG_OPERATING_MODE_20\":" + std::to_string(meas.mode) +
-                                 ",\"TAG_STORE_RAW_53\":" + std::to_string(meas.storeRaw);
-    WriteFile(folder + meas.name, MeterJson(settings, "", header) +
-                                      std::string(static_cast<size_t>(meas.padding), ' '));
+    const std::string header = "\"StartDateTime\":" + std::to_string(meas.nStartTime) +
+                               ",\"SerialNum\":\"" + meas.pszSerial + "\"";
+    const std::string settings =
+        "\"TAG_OPERATING_MODE_20\":" + std::to_string(static_cast<int>(meas.mode)) +
+        ",\"TAG_STORE_RAW_53\":" + (meas.bStoreRaw ? "1" : "0");
+    WriteFile(folder + meas.pszName, MeterJson(settings, "", header) +
+                                         std::string(static_cast<size_t>(meas.nPadding), ' '));
 }
 
 void UiTest::SetUp()

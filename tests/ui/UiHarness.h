@@ -18,13 +18,47 @@
 // The dialog's section of the settings, as the tool names it.
 constexpr char kDialogSection[] = "ORB600Import";
 
+// The meter's operating modes, as its files number them.
+enum class MeterMode { Vib = 0, HA = 1, WB = 2 };
+
+// A meter file to write, each field named where a test sets it:
+// MeterFile("b.orb6").StartTime(0).Mode(MeterMode::WB).Padding(30).
 struct MeterFile {
-    const char* name;
-    long long startTime = 1700000000;
-    const char* serial = "SN1";
-    int mode = 0; // 0 Vib, 1 HA, 2 WB
-    int storeRaw = 0;
-    int padding = 0; // blanks that set the file size apart
+    // Not explicit: a file that only has a name is written as {"a.orb6"}.
+    MeterFile(const char* pszFileName) : pszName(pszFileName) {}
+    MeterFile& StartTime(long long n)
+    {
+        nStartTime = n;
+        return *this;
+    }
+    MeterFile& Serial(const char* psz)
+    {
+        pszSerial = psz;
+        return *this;
+    }
+    MeterFile& Mode(MeterMode m)
+    {
+        mode = m;
+        return *this;
+    }
+    MeterFile& StoreRaw()
+    {
+        bStoreRaw = true;
+        return *this;
+    }
+    // Blanks after the text that set the file's size apart.
+    MeterFile& Padding(int n)
+    {
+        nPadding = n;
+        return *this;
+    }
+
+    const char* pszName;
+    long long nStartTime = 1700000000;
+    const char* pszSerial = "SN1";
+    MeterMode mode = MeterMode::Vib;
+    bool bStoreRaw = false;
+    int nPadding = 0;
 };
 
 void WriteMeas(const std::string& folder, const MeterFile& meas);
