@@ -96,14 +96,11 @@ TEST_F(DialogImport, NothingPostedDuringTheRunChangesItsRecords)
     for (const char* name : {"A.orb6", "B.orb6", "C.orb6"})
         WriteSmallMeas(f, name, false);
     WriteSmallMeas(other, "X.orb6", false);
-    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
-        TickAll(hList);
         bool bPosted = false;
         BoxCloser closer([&](const ShownBox&) {
             if (bPosted)
@@ -133,14 +130,11 @@ TEST_F(DialogImport, ClosedDuringABoxOfTheRunStopsItThenCloses)
     const std::string f = SubFolder(temp, "DATA");
     for (const char* name : {"A.orb6", "B.orb6", "C.orb6", "D.orb6"})
         WriteSmallMeas(f, name, false);
-    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     size_t nBoxes = 0;
-    const INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+    const INT_PTR result = RunImportDialog(dlg, f, [&](HWND hDlg) {
         BoxCloser closer([&](const ShownBox&) {
             if (++nBoxes == 2)
                 ::PostMessageA(hDlg, WM_CLOSE, 0, 0);
@@ -169,17 +163,14 @@ TEST_F(DialogImport, APressWithAFolderTypedAndNotListedListsItFirst)
         WriteFile(folder + "M.raw", std::string(folder == a ? 48 : 24, '\x01'));
     }
     WriteSmallMeas(b, "N.orb6", false);
-    SetRegText(kDialogSection, "LastFolder", a.c_str());
     StandInHost host;
     ASSERT_TRUE(host.Running());
     // A run would make the folder typed the last folder of the next case.
     for (bool bClicked : {false, true}) {
         SCOPED_TRACE(bClicked ? "clicked" : "a command without a click");
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-        RunDialog(dlg, [&](HWND hDlg) {
-            FirstScan(hDlg);
+        RunImportDialog(dlg, a, [&](HWND hDlg) {
             HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
-            TickAll(hList);
             ::SetWindowTextA(::GetDlgItem(hDlg, IDC_FOLDER), b.c_str());
             const Strings boxes = CollectMessageBoxes([&] {
                 if (bClicked)
@@ -201,11 +192,8 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
     ScratchFolder temp;
     const std::string f = SubFolder(temp, "DATA");
     WriteSmallMeas(f, "A.orb6", false);
-    SetRegText(kDialogSection, "LastFolder", f.c_str());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
         Strings boxes = PressImport(hDlg);
         EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|WARNING! Connection with the main "
                            "application is not possible."}),
@@ -223,13 +211,10 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
     WriteSmallMeas(f, "E.orb6", false);
     WriteSmallMeas(f, "D.orb6", false, -1); // an invalid band count
     WriteSmallMeas(f, "C.orb6", false);
-    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host;
     ASSERT_TRUE(host.Running());
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
         Strings boxes = PressImport(hDlg);
         EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|D.orb6: Invalid 1/1-octave band count -1. "
                            "The import was stopped."}),

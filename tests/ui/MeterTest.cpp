@@ -154,13 +154,10 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
     WriteSmallMeas(data, "B.orb6", false);
     StandInHost host;
     ASSERT_TRUE(host.Running());
-    SetRegText(kDialogSection, "LastFolder", (drive.Root() + "DATA\\").c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
+    RunImportDialog(dlg, drive.Root() + "DATA\\", [&](HWND hDlg) {
         ASSERT_EQ(2, dlg.m_listMeas.GetItemCount());
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
         drive.Remove();
         SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, drive.Unit());
         EXPECT_NE(std::string::npos, Notice(hDlg).find("The drive " + drive.Root().substr(0, 2)))
@@ -189,14 +186,11 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
     MeterVolume drive;
     ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
     WriteSmallMeas(drive.Folder(), "M.orb6", false);
-    SetRegText(kDialogSection, "LastFolder", listed.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+    RunImportDialog(dlg, listed, [&](HWND hDlg) {
         std::vector<std::string> seen;
         BoxCloser closer([&](const ShownBox&) {
             if (seen.empty())

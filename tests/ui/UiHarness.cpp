@@ -107,6 +107,17 @@ long long UiTest::RegInt(const char* section, const char* name) const
     return value;
 }
 
+INT_PTR UiTest::RunImportDialog(CORB600MainDlg& dlg, const std::string& folder,
+                                const std::function<void(HWND hDlg)>& body)
+{
+    SetRegText(kDialogSection, "LastFolder", folder.c_str());
+    return RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        body(hDlg);
+    });
+}
+
 void UiTest::ExitTool()
 {
     m_app.ExitInstance();

@@ -78,6 +78,11 @@ protected:
     // -1 when the value is not there or of another type.
     long long RegInt(const char* section, const char* name) const;
 
+    // The opening of an import test: the dialog run on the folder, its last
+    // folder, with the folder listed and every row ticked before body runs.
+    INT_PTR RunImportDialog(CORB600MainDlg& dlg, const std::string& folder,
+                            const std::function<void(HWND hDlg)>& body);
+
     // The exit steps of the tool: the settings reach the registry here.
     void ExitTool();
     // Nothing handed over before: a case that imports again starts afresh.
