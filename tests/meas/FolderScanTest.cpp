@@ -55,141 +55,168 @@ Entry Folder(const char* path)
     return {path, "", 0, Kind::Dir};
 }
 
+// Held open by another reader while the scan runs.
+Entry Locked(const char* path, const std::string& text)
+{
+    return {path, text, 0, Kind::Locked};
+}
+
+// A folder tree, the folder scanned in it and what the scan makes of it,
+// each field named where a case sets it. The lists are sorted: the order of
+// a real listing is the file system's.
 struct ScanCase {
-    const char* name;
-    std::vector<Entry> entries;
-    const char* folder; // scanned without and with a trailing backslash
-    ZrListResult result;
-    // All sorted: the order of a real listing is the file system's.
-    std::vector<std::string> outcomes;
-    std::vector<std::string> messages;
-    std::vector<std::string> records;
-    std::map<std::string, std::string> rawFiles; // measurement -> raw file below the root
-    bool noMemory;                               // every allocation of a text fails
-    std::vector<size_t> allocations;             // what the scan asked for then
+    explicit ScanCase(const char* pszCaseName) : pszName(pszCaseName) {}
+    ScanCase& Tree(std::vector<Entry> arr)
+    {
+        arrEntries = std::move(arr);
+        return *this;
+    }
+    // Scanned without and with a trailing backslash.
+    ScanCase& Scanned(const char* psz)
+    {
+        pszFolder = psz;
+        return *this;
+    }
+    ScanCase& Gives(ZrListResult r)
+    {
+        result = r;
+        return *this;
+    }
+    ScanCase& Outcomes(std::vector<std::string> arr)
+    {
+        arrOutcomes = std::move(arr);
+        return *this;
+    }
+    ScanCase& Messages(std::vector<std::string> arr)
+    {
+        arrMessages = std::move(arr);
+        return *this;
+    }
+    ScanCase& Records(std::vector<std::string> arr)
+    {
+        arrRecords = std::move(arr);
+        return *this;
+    }
+    // Measurement -> its raw file below the root, "" for none.
+    ScanCase& RawFiles(std::map<std::string, std::string> map)
+    {
+        mapRawFiles = std::move(map);
+        return *this;
+    }
+    // Every allocation of a text fails; what the scan asked for then.
+    ScanCase& WithoutMemory(std::vector<size_t> arr)
+    {
+        bNoMemory = true;
+        arrAllocations = std::move(arr);
+        return *this;
+    }
+
+    const char* pszName;
+    std::vector<Entry> arrEntries;
+    const char* pszFolder = "";
+    ZrListResult result = ZrListResult::Listed;
+    std::vector<std::string> arrOutcomes;
+    std::vector<std::string> arrMessages;
+    std::vector<std::string> arrRecords;
+    std::map<std::string, std::string> mapRawFiles;
+    bool bNoMemory = false;
+    std::vector<size_t> arrAllocations;
 };
 
 const ScanCase kScanCases[] = {
-    {"MixedFolder",
-     {
-         Folder("DATA"),
-         {"DATA\\c.orb6", kMeas},
-         {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
-         {"DATA\\bad.orb6", "{not json"},
-         {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
-         {"DATA\\deep.orb6", std::string(kORB600MaxJsonDepth + 1, '[')},
-         {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
-         Folder("DATA\\folder.orb6"),
-         {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
-         {"DATA\\notes.txt", kMeas},
-         {"DATA\\other.raw", kMeas},
-         Folder("DATA\\sub"),
-         {"DATA\\sub\\deeper.orb6", kMeas},
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
-      ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
-      ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
-      ParseFailure("deep.orb6", rapidjson::kParseErrorTermination, kORB600MaxJsonDepth + 1),
-      "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"},
-     {"Parse error", "Parse error", "Parse error"},
-     {"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
-     {},
-     false,
-     {}},
-    {"RawFilesBesideAndInTheSiblingFolder",
-     {
-         Folder("DATA"),
-         Folder("raw"),
-         {"DATA\\beside.orb6", kRawStored},
-         {"DATA\\beside.raw", "xyz"},
-         {"DATA\\sibling.orb6", kRawStored},
-         {"raw\\sibling.raw", "xyz"},
-         {"DATA\\both.orb6", kRawStored},
-         {"DATA\\both.raw", "xyz"},
-         {"raw\\both.raw", "xyz"},
-         {"DATA\\missing.orb6", kRawStored},
-         {"DATA\\A.B.orb6", kRawStored},
-         {"DATA\\A.raw", "xyz"},
-         {"DATA\\notstored.orb6", kRawNotStored},
-         {"DATA\\notstored.raw", "xyz"},
-         {"DATA\\plain.orb6", kMeas},
-         {"DATA\\dirraw.orb6", kRawStored},
-         Folder("DATA\\dirraw.raw"),
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"A.B.orb6 Accepted", "beside.orb6 Accepted", "both.orb6 Accepted", "dirraw.orb6 Accepted",
-      "missing.orb6 Accepted", "notstored.orb6 Accepted", "plain.orb6 Accepted",
-      "sibling.orb6 Accepted"},
-     {},
-     {"A.B.orb6 raw=2", "beside.orb6 raw=1", "both.orb6 raw=1", "dirraw.orb6 raw=2",
-      "missing.orb6 raw=2", "notstored.orb6 raw=0", "plain.orb6 raw=0", "sibling.orb6 raw=1"},
-     {{"beside.orb6", "DATA\\beside.raw"},
-      {"sibling.orb6", "raw\\sibling.raw"},
-      {"both.orb6", "DATA\\both.raw"}, // beside wins
-      {"missing.orb6", ""},
-      {"A.B.orb6", ""},
-      {"dirraw.orb6", ""}},
-     false,
-     {}},
+    ScanCase("MixedFolder")
+        .Tree({
+            Folder("DATA"),
+            {"DATA\\c.orb6", kMeas},
+            {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
+            {"DATA\\bad.orb6", "{not json"},
+            {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
+            {"DATA\\deep.orb6", std::string(kORB600MaxJsonDepth + 1, '[')},
+            {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
+            Folder("DATA\\folder.orb6"),
+            {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
+            {"DATA\\notes.txt", kMeas},
+            {"DATA\\other.raw", kMeas},
+            Folder("DATA\\sub"),
+            {"DATA\\sub\\deeper.orb6", kMeas},
+        })
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes(
+            {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
+             ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
+             ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
+             ParseFailure("deep.orb6", rapidjson::kParseErrorTermination, kORB600MaxJsonDepth + 1),
+             "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"})
+        .Messages({"Parse error", "Parse error", "Parse error"})
+        .Records({"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"}),
+    ScanCase("RawFilesBesideAndInTheSiblingFolder")
+        .Tree({
+            Folder("DATA"),
+            Folder("raw"),
+            {"DATA\\beside.orb6", kRawStored},
+            {"DATA\\beside.raw", "xyz"},
+            {"DATA\\sibling.orb6", kRawStored},
+            {"raw\\sibling.raw", "xyz"},
+            {"DATA\\both.orb6", kRawStored},
+            {"DATA\\both.raw", "xyz"},
+            {"raw\\both.raw", "xyz"},
+            {"DATA\\missing.orb6", kRawStored},
+            {"DATA\\A.B.orb6", kRawStored},
+            {"DATA\\A.raw", "xyz"},
+            {"DATA\\notstored.orb6", kRawNotStored},
+            {"DATA\\notstored.raw", "xyz"},
+            {"DATA\\plain.orb6", kMeas},
+            {"DATA\\dirraw.orb6", kRawStored},
+            Folder("DATA\\dirraw.raw"),
+        })
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes({"A.B.orb6 Accepted", "beside.orb6 Accepted", "both.orb6 Accepted",
+                   "dirraw.orb6 Accepted", "missing.orb6 Accepted", "notstored.orb6 Accepted",
+                   "plain.orb6 Accepted", "sibling.orb6 Accepted"})
+        .Records({"A.B.orb6 raw=2", "beside.orb6 raw=1", "both.orb6 raw=1", "dirraw.orb6 raw=2",
+                  "missing.orb6 raw=2", "notstored.orb6 raw=0", "plain.orb6 raw=0",
+                  "sibling.orb6 raw=1"})
+        .RawFiles({{"beside.orb6", "DATA\\beside.raw"},
+                   {"sibling.orb6", "raw\\sibling.raw"},
+                   {"both.orb6", "DATA\\both.raw"}, // beside wins
+                   {"missing.orb6", ""},
+                   {"A.B.orb6", ""},
+                   {"dirraw.orb6", ""}}),
     // Over the limit nothing is asked for; at the limit the text and its end.
     // 2^31, 2^32 and 2^32 + 1 bytes: what a 32-bit length, signed or not,
     // misreads as negative, 0 or 1.
-    {"SizeLimitAndMemory",
-     {
-         Folder("DATA"),
-         {"DATA\\over.orb6", "{", (1ull << 30) + 1},
-         {"DATA\\2g.orb6", "{", 1ull << 31},
-         {"DATA\\4g.orb6", "{", 1ull << 32},
-         {"DATA\\4g1.orb6", "{", (1ull << 32) + 1},
-         {"DATA\\limit.orb6", "{", 1ull << 30},
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"2g.orb6 TooBig", "4g.orb6 TooBig", "4g1.orb6 TooBig", "limit.orb6 NoMemory",
-      "over.orb6 TooBig"},
-     {"File too big (max 1GB)", "File too big (max 1GB)", "File too big (max 1GB)",
-      "File too big (max 1GB)", "File too big. Not enough memory"},
-     {},
-     {},
-     true,
-     {(1u << 30) + 1}},
-    {"LockedFileIsSkippedSilently",
-     {
-         Folder("DATA"),
-         {"DATA\\locked.orb6", kMeas, 0, Kind::Locked},
-         {"DATA\\free.orb6", kMeas},
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"free.orb6 Accepted", "locked.orb6 OpenFailed"},
-     {},
-     {"free.orb6 raw=0"},
-     {},
-     false,
-     {}},
-    {"EmptyFolder",
-     {Folder("EMPTY"), {"EMPTY\\notes.txt", kMeas}},
-     "EMPTY",
-     ZrListResult::NoMatch,
-     {},
-     {},
-     {},
-     {},
-     false,
-     {}},
-    {"MissingFolder",
-     {Folder("DATA")},
-     "MISSING",
-     ZrListResult::CannotList,
-     {},
-     {},
-     {},
-     {},
-     false,
-     {}},
+    ScanCase("SizeLimitAndMemory")
+        .Tree({
+            Folder("DATA"),
+            {"DATA\\over.orb6", "{", (1ull << 30) + 1},
+            {"DATA\\2g.orb6", "{", 1ull << 31},
+            {"DATA\\4g.orb6", "{", 1ull << 32},
+            {"DATA\\4g1.orb6", "{", (1ull << 32) + 1},
+            {"DATA\\limit.orb6", "{", 1ull << 30},
+        })
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes({"2g.orb6 TooBig", "4g.orb6 TooBig", "4g1.orb6 TooBig", "limit.orb6 NoMemory",
+                   "over.orb6 TooBig"})
+        .Messages({"File too big (max 1GB)", "File too big (max 1GB)", "File too big (max 1GB)",
+                   "File too big (max 1GB)", "File too big. Not enough memory"})
+        .WithoutMemory({(1u << 30) + 1}),
+    ScanCase("LockedFileIsSkippedSilently")
+        .Tree({Folder("DATA"), Locked("DATA\\locked.orb6", kMeas), {"DATA\\free.orb6", kMeas}})
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes({"free.orb6 Accepted", "locked.orb6 OpenFailed"})
+        .Records({"free.orb6 raw=0"}),
+    ScanCase("EmptyFolder")
+        .Tree({Folder("EMPTY"), {"EMPTY\\notes.txt", kMeas}})
+        .Scanned("EMPTY")
+        .Gives(ZrListResult::NoMatch),
+    ScanCase("MissingFolder")
+        .Tree({Folder("DATA")})
+        .Scanned("MISSING")
+        .Gives(ZrListResult::CannotList),
 };
 
 enum class FileSystem { Fake, Disk };
@@ -197,7 +224,7 @@ enum class FileSystem { Fake, Disk };
 // Names, not bytes, when a case fails.
 void PrintTo(const ScanCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.pszName;
 }
 void PrintTo(FileSystem fs, std::ostream* os)
 {
@@ -218,7 +245,7 @@ TEST_P(FolderScanOn, Case)
     const ScanCase& c = std::get<1>(GetParam());
     std::unique_ptr<ScanTree> tree = MakeTree(std::get<0>(GetParam()));
     std::map<std::string, uint64_t> lengths;
-    for (const Entry& e : c.entries) {
+    for (const Entry& e : c.arrEntries) {
         if (e.kind == Kind::Dir)
             tree->Dir(e.path);
         else if (e.kind == Kind::Locked && !tree->Lock(e.path, e.text))
@@ -229,14 +256,14 @@ TEST_P(FolderScanOn, Case)
             std::max<uint64_t>(e.nLength, e.text.size());
     }
 
-    const CString strFolder = tree->Path(c.folder);
+    const CString strFolder = tree->Path(c.pszFolder);
     for (const CString& strScanned : {strFolder, strFolder + "\\"}) {
         SCOPED_TRACE(strScanned.GetString());
         tree->ResetCounts();
         CORB600FolderScan scan(tree->Fs());
         SetMode(scan, std::get<2>(GetParam()));
         std::vector<size_t> allocations;
-        if (c.noMemory)
+        if (c.bNoMemory)
             scan.SetAllocator([&](size_t n) -> char* {
                 allocations.push_back(n);
                 return nullptr;
@@ -254,13 +281,13 @@ TEST_P(FolderScanOn, Case)
             texts.push_back(RecordText(*r));
             EXPECT_EQ(r->m_nFileSize, lengths[r->m_strFileName.str()]) << RecordText(*r);
         }
-        EXPECT_EQ(Sorted(outcomes), c.outcomes);
-        EXPECT_EQ(Sorted(sink.m_arrMessages), c.messages);
-        EXPECT_EQ(Sorted(texts), c.records);
+        EXPECT_EQ(Sorted(outcomes), c.arrOutcomes);
+        EXPECT_EQ(Sorted(sink.m_arrMessages), c.arrMessages);
+        EXPECT_EQ(Sorted(texts), c.arrRecords);
         EXPECT_EQ(sink.Steps(), static_cast<int>(sink.m_arrEntries.size()));
         std::sort(allocations.begin(), allocations.end());
-        EXPECT_EQ(allocations, c.allocations);
-        for (const auto& raw : c.rawFiles)
+        EXPECT_EQ(allocations, c.arrAllocations);
+        for (const auto& raw : c.mapRawFiles)
             EXPECT_EQ(FindRawFile(strScanned, raw.first.c_str(), tree->Fs()),
                       raw.second.empty() ? CString() : tree->Path(raw.second))
                 << raw.first;
@@ -274,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::ValuesIn(kScanCases), testing::ValuesIn(kScanModes)),
     [](const testing::TestParamInfo<std::tuple<FileSystem, ScanCase, ScanMode>>& info) {
         return std::string(std::get<0>(info.param) == FileSystem::Fake ? "Fake_" : "Disk_") +
-               std::get<2>(info.param).name + "_" + std::get<1>(info.param).name;
+               std::get<2>(info.param).name + "_" + std::get<1>(info.param).pszName;
     });
 
 INSTANTIATE_TEST_SUITE_P(FolderScan, FolderScanIn, testing::ValuesIn(kScanModes),
