@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -332,36 +333,50 @@ TEST_F(ImportDialog, ScanEndsWhenTheDialogClosesOrAnotherFolderIsScannedDuringIt
 
 TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
 {
-    struct Expect {
-        int id;
+    // Where each control the dialog anchors goes when it grows by 100 x 50:
+    // moved by dx, dy and grown by dw, dh.
+    struct Move {
         int dx, dy, dw, dh;
-    } expected[] = {
-        {IDC_FOLDER_LABEL, 0, 0, 0, 0},    {IDC_FOLDER, 0, 0, 100, 0},
-        {IDC_BROWSE, 100, 0, 0, 0},        {IDC_MEAS_LIST, 0, 0, 100, 50},
-        {IDC_PROGRESS, 0, 50, 0, 0},       {IDCANCEL, 100, 50, 0, 0},
-        {IDC_IMPORT, 50, 50, 0, 0},        {IDC_IMPORT_RAW, 50, 50, 0, 0},
-        {IDC_EMPTY_NOTICE, 0, 0, 100, 50},
+    };
+    const std::map<int, Move> expected = {
+        {IDC_FOLDER_LABEL, {0, 0, 0, 0}},    {IDC_FOLDER, {0, 0, 100, 0}},
+        {IDC_BROWSE, {100, 0, 0, 0}},        {IDC_MEAS_LIST, {0, 0, 100, 50}},
+        {IDC_PROGRESS, {0, 50, 0, 0}},       {IDCANCEL, {100, 50, 0, 0}},
+        {IDC_IMPORT, {50, 50, 0, 0}},        {IDC_IMPORT_RAW, {50, 50, 0, 0}},
+        {IDC_EMPTY_NOTICE, {0, 0, 100, 50}}, {IDC_METER_NOTICE, {0, 50, 100, 0}},
     };
     RECT rcTemplate = {};
     {
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         RunDialog(dlg, [&](HWND hDlg) {
             ::GetWindowRect(hDlg, &rcTemplate);
-            RECT before[9];
-            for (int i = 0; i < 9; ++i)
-                before[i] = ChildRect(hDlg, expected[i].id);
+            // The controls as the dialog anchors them: one added later is
+            // checked too, once it has its place here.
+            std::map<int, RECT> before;
+            for (const auto& pControl : dlg.GetControls()) {
+                const int nID = pControl->m_nID;
+                EXPECT_EQ(1u, expected.count(nID)) << "no place expected for control " << nID;
+                EXPECT_NE(nullptr, ::GetDlgItem(hDlg, nID)) << "no control " << nID;
+                before[nID] = ChildRect(hDlg, nID);
+            }
+            for (const auto& e : expected)
+                EXPECT_EQ(1u, before.count(e.first)) << "control " << e.first << " not anchored";
             ::SetWindowPos(hDlg, nullptr, 0, 0, rcTemplate.right - rcTemplate.left + 100,
                            rcTemplate.bottom - rcTemplate.top + 50, SWP_NOMOVE | SWP_NOZORDER);
             // Stored at the exit, not before.
             EXPECT_EQ(-1, RegInt(kDialogSection, "Width"));
-            for (int i = 0; i < 9; ++i) {
-                const Expect& e = expected[i];
-                SCOPED_TRACE(e.id);
-                RECT after = ChildRect(hDlg, e.id);
-                EXPECT_EQ(before[i].left + e.dx, after.left);
-                EXPECT_EQ(before[i].top + e.dy, after.top);
-                EXPECT_EQ(before[i].right - before[i].left + e.dw, after.right - after.left);
-                EXPECT_EQ(before[i].bottom - before[i].top + e.dh, after.bottom - after.top);
+            for (const auto& b : before) {
+                const auto it = expected.find(b.first);
+                if (it == expected.end())
+                    continue;
+                SCOPED_TRACE(b.first);
+                const Move& e = it->second;
+                const RECT& rc = b.second;
+                RECT after = ChildRect(hDlg, b.first);
+                EXPECT_EQ(rc.left + e.dx, after.left);
+                EXPECT_EQ(rc.top + e.dy, after.top);
+                EXPECT_EQ(rc.right - rc.left + e.dw, after.right - after.left);
+                EXPECT_EQ(rc.bottom - rc.top + e.dh, after.bottom - after.top);
             }
             // The grip sits in the corner.
             RECT rcClient, rcGrip = ChildRect(hDlg, 100);
