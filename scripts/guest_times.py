@@ -27,7 +27,9 @@ def limits(build):
 def main():
     build, junit = sys.argv[1:3]
     limit = limits(build)
-    times = [(float(case.get("time", 0)), case.get("name"), case.get("status", ""))
+    times = [(float(case.get("time", 0)), case.get("name"),
+              "failed" if case.find("failure") is not None else
+              "skipped" if case.find("skipped") is not None else "passed")
              for case in ET.parse(junit).getroot().iter("testcase")]
     near = []
     for seconds, name, status in sorted(times, reverse=True):

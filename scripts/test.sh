@@ -93,13 +93,16 @@ ensure_display private
 # network, the disk and one emulated processor.
 mkdir -p "$BUILD"
 guest_start=$SECONDS
-bash "$ROOT/scripts/i386-guest.sh" image >"$BUILD/guest.log" 2>&1 &
+(bash "$ROOT/scripts/i386-guest.sh" image >"$BUILD/guest.log" 2>&1
+ status=$?
+ echo $((SECONDS - guest_start)) > "$BUILD/guest.seconds"
+ exit $status) &
 guest_pid=$!
 guest_ready() {
     local status=0
     wait "$guest_pid" || status=$?
     grep -v '^/' "$BUILD/guest.log" || true
-    echo "the guest was ready $((SECONDS - guest_start)) s after the start of its build"
+    echo "the guest took $(cat "$BUILD/guest.seconds") s beside the stages before (a cached one: none)"
     [ $status -eq 0 ] || echo "the i386 guest could not be built (log: $BUILD/guest.log)" >&2
     return $status
 }

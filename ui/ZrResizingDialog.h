@@ -60,6 +60,11 @@ public:
     void PositionSizeGrip(CWnd& grip);
     // The registered control's template and current rectangles.
     BOOL FindReferenceRects(int nID, RECT& rcInitial, RECT& rcCurrent);
+    // Every registered control, for a test that checks each one's place.
+    const std::vector<std::unique_ptr<CZrResizingControl>>& GetControls() const
+    {
+        return m_arrControls;
+    }
 
 protected:
     // Derived dialogs register their controls before calling this.

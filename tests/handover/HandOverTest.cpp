@@ -40,12 +40,6 @@ Measurement Meas(const char* name, int rows = 3, const std::string& raw = "", bo
     return {name, rows, raw, storeRaw, bands};
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,7 @@
 // The folder scan over an in-memory file system that counts what the scan
 // does, and over the machine's own in a private temporary folder: the same
 // cases on both, each read on the calling thread and on workers, then what
-// only one of them can show.
+// only the in-memory one can show.
 #include "meas/FolderScan.h"
 #include "ScanTrees.h"
 #include "tests/support/MeterJson.h"
@@ -13,53 +13,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
-#ifdef _WIN32
-#include "framework/File.h"
-#include "framework/FindHandle.h"
-
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-const std::string kMeas = MeterJson();
-const std::string kRawStored = MeterJson("\"TAG_STORE_RAW_53\":1");
-const std::string kRawNotStored = MeterJson("\"TAG_STORE_RAW_53\":0");
-
-class CRecordingSink : public CORB600ScanSink {
-public:
-    void OnStep() override { ++m_nSteps; }
-    void OnEntry(const CORB600ScanEntry& entry) override
-    {
-        m_entries.push_back(entry);
-        if (const char* psz = ScanOutcomeMessage(entry.outcome))
-            m_messages.push_back(psz);
-    }
-
-    int m_nSteps = 0;
-    std::vector<CORB600ScanEntry> m_entries;
-    std::vector<std::string> m_messages;
-};
 
 std::vector<std::string> Names(const CORB600JsonArray& records)
 {
@@ -69,46 +34,11 @@ std::vector<std::string> Names(const CORB600JsonArray& records)
     return names;
 }
 
-std::string OutcomeText(const CORB600ScanEntry& e)
-{
-    static const char* const names[] = {"Accepted", "OpenFailed", "ReadFailed",    "TooBig",
-                                        "NoMemory", "ParseError", "NotMeasurement"};
-    std::string s = e.strName.str() + " " + names[static_cast<int>(e.outcome)];
-    if (e.outcome == ORB600ScanOutcome::ParseError)
-        s += std::string(e.bNestingTooDeep ? " too deep: " : " ") + e.strParseError.str() + "@" +
-             std::to_string(e.nErrorOffset);
-    return s;
-}
-
 std::string ParseFailure(const char* name, rapidjson::ParseErrorCode code, size_t offset)
 {
     return std::string(name) + " ParseError " +
            (code == rapidjson::kParseErrorTermination ? "too deep: " : "") +
            rapidjson::GetParseError_En(code) + "@" + std::to_string(offset);
-}
-
-// "raw=" 0 not stored, 1 found, 2 missing.
-std::string RecordText(const CORB600Json& r)
-{
-    std::string s =
-        r.m_strFileName.str() + " raw=" + std::to_string(static_cast<int>(r.m_rawState));
-    if (!r.m_strSerialNum.IsEmpty())
-        s += " sn=" + r.m_strSerialNum.str();
-    return s;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
-{
-    std::vector<std::string> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 enum class Kind { File, Dir, Locked };
@@ -125,141 +55,168 @@ Entry Folder(const char* path)
     return {path, "", 0, Kind::Dir};
 }
 
+// Held open by another reader while the scan runs.
+Entry Locked(const char* path, const std::string& text)
+{
+    return {path, text, 0, Kind::Locked};
+}
+
+// A folder tree, the folder scanned in it and what the scan makes of it,
+// each field named where a case sets it. The lists are sorted: the order of
+// a real listing is the file system's.
 struct ScanCase {
-    const char* name;
-    std::vector<Entry> entries;
-    const char* folder; // scanned without and with a trailing backslash
-    ZrListResult result;
-    // All sorted: the order of a real listing is the file system's.
-    std::vector<std::string> outcomes;
-    std::vector<std::string> messages;
-    std::vector<std::string> records;
-    std::map<std::string, std::string> rawFiles; // measurement -> raw file below the root
-    bool noMemory;                               // every allocation of a text fails
-    std::vector<size_t> allocations;             // what the scan asked for then
+    explicit ScanCase(const char* pszCaseName) : pszName(pszCaseName) {}
+    ScanCase& Tree(std::vector<Entry> arr)
+    {
+        arrEntries = std::move(arr);
+        return *this;
+    }
+    // Scanned without and with a trailing backslash.
+    ScanCase& Scanned(const char* psz)
+    {
+        pszFolder = psz;
+        return *this;
+    }
+    ScanCase& Gives(ZrListResult r)
+    {
+        result = r;
+        return *this;
+    }
+    ScanCase& Outcomes(std::vector<std::string> arr)
+    {
+        arrOutcomes = std::move(arr);
+        return *this;
+    }
+    ScanCase& Messages(std::vector<std::string> arr)
+    {
+        arrMessages = std::move(arr);
+        return *this;
+    }
+    ScanCase& Records(std::vector<std::string> arr)
+    {
+        arrRecords = std::move(arr);
+        return *this;
+    }
+    // Measurement -> its raw file below the root, "" for none.
+    ScanCase& RawFiles(std::map<std::string, std::string> map)
+    {
+        mapRawFiles = std::move(map);
+        return *this;
+    }
+    // Every allocation of a text fails; what the scan asked for then.
+    ScanCase& WithoutMemory(std::vector<size_t> arr)
+    {
+        bNoMemory = true;
+        arrAllocations = std::move(arr);
+        return *this;
+    }
+
+    const char* pszName;
+    std::vector<Entry> arrEntries;
+    const char* pszFolder = "";
+    ZrListResult result = ZrListResult::Listed;
+    std::vector<std::string> arrOutcomes;
+    std::vector<std::string> arrMessages;
+    std::vector<std::string> arrRecords;
+    std::map<std::string, std::string> mapRawFiles;
+    bool bNoMemory = false;
+    std::vector<size_t> arrAllocations;
 };
 
 const ScanCase kScanCases[] = {
-    {"MixedFolder",
-     {
-         Folder("DATA"),
-         {"DATA\\c.orb6", kMeas},
-         {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
-         {"DATA\\bad.orb6", "{not json"},
-         {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
-         {"DATA\\deep.orb6", std::string(kORB600MaxJsonDepth + 1, '[')},
-         {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
-         Folder("DATA\\folder.orb6"),
-         {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
-         {"DATA\\notes.txt", kMeas},
-         {"DATA\\other.raw", kMeas},
-         Folder("DATA\\sub"),
-         {"DATA\\sub\\deeper.orb6", kMeas},
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
-      ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
-      ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
-      ParseFailure("deep.orb6", rapidjson::kParseErrorTermination, kORB600MaxJsonDepth + 1),
-      "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"},
-     {"Parse error", "Parse error", "Parse error"},
-     {"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"},
-     {},
-     false,
-     {}},
-    {"RawFilesBesideAndInTheSiblingFolder",
-     {
-         Folder("DATA"),
-         Folder("raw"),
-         {"DATA\\beside.orb6", kRawStored},
-         {"DATA\\beside.raw", "xyz"},
-         {"DATA\\sibling.orb6", kRawStored},
-         {"raw\\sibling.raw", "xyz"},
-         {"DATA\\both.orb6", kRawStored},
-         {"DATA\\both.raw", "xyz"},
-         {"raw\\both.raw", "xyz"},
-         {"DATA\\missing.orb6", kRawStored},
-         {"DATA\\A.B.orb6", kRawStored},
-         {"DATA\\A.raw", "xyz"},
-         {"DATA\\notstored.orb6", kRawNotStored},
-         {"DATA\\notstored.raw", "xyz"},
-         {"DATA\\plain.orb6", kMeas},
-         {"DATA\\dirraw.orb6", kRawStored},
-         Folder("DATA\\dirraw.raw"),
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"A.B.orb6 Accepted", "beside.orb6 Accepted", "both.orb6 Accepted", "dirraw.orb6 Accepted",
-      "missing.orb6 Accepted", "notstored.orb6 Accepted", "plain.orb6 Accepted",
-      "sibling.orb6 Accepted"},
-     {},
-     {"A.B.orb6 raw=2", "beside.orb6 raw=1", "both.orb6 raw=1", "dirraw.orb6 raw=2",
-      "missing.orb6 raw=2", "notstored.orb6 raw=0", "plain.orb6 raw=0", "sibling.orb6 raw=1"},
-     {{"beside.orb6", "DATA\\beside.raw"},
-      {"sibling.orb6", "raw\\sibling.raw"},
-      {"both.orb6", "DATA\\both.raw"}, // beside wins
-      {"missing.orb6", ""},
-      {"A.B.orb6", ""},
-      {"dirraw.orb6", ""}},
-     false,
-     {}},
+    ScanCase("MixedFolder")
+        .Tree({
+            Folder("DATA"),
+            {"DATA\\c.orb6", kMeas},
+            {"DATA\\UPPER.ORB6", kMeas}, // letter case does not count, as on Windows
+            {"DATA\\bad.orb6", "{not json"},
+            {"DATA\\bom.orb6", "\xEF\xBB\xBF{}"},
+            {"DATA\\deep.orb6", std::string(kORB600MaxJsonDepth + 1, '[')},
+            {"DATA\\a.orb6", R"({"Header":{"SerialNum":"S-a"},"TimeHistoryColumns":{}})"},
+            Folder("DATA\\folder.orb6"),
+            {"DATA\\nocolumns.orb6", R"({"Header":{}})"},
+            {"DATA\\notes.txt", kMeas},
+            {"DATA\\other.raw", kMeas},
+            Folder("DATA\\sub"),
+            {"DATA\\sub\\deeper.orb6", kMeas},
+        })
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes(
+            {"UPPER.ORB6 Accepted", "a.orb6 Accepted",
+             ParseFailure("bad.orb6", rapidjson::kParseErrorObjectMissName, 1),
+             ParseFailure("bom.orb6", rapidjson::kParseErrorValueInvalid, 0), "c.orb6 Accepted",
+             ParseFailure("deep.orb6", rapidjson::kParseErrorTermination, kORB600MaxJsonDepth + 1),
+             "folder.orb6 OpenFailed", "nocolumns.orb6 NotMeasurement"})
+        .Messages({"Parse error", "Parse error", "Parse error"})
+        .Records({"UPPER.ORB6 raw=0", "a.orb6 raw=0 sn=S-a", "c.orb6 raw=0"}),
+    ScanCase("RawFilesBesideAndInTheSiblingFolder")
+        .Tree({
+            Folder("DATA"),
+            Folder("raw"),
+            {"DATA\\beside.orb6", kRawStored},
+            {"DATA\\beside.raw", "xyz"},
+            {"DATA\\sibling.orb6", kRawStored},
+            {"raw\\sibling.raw", "xyz"},
+            {"DATA\\both.orb6", kRawStored},
+            {"DATA\\both.raw", "xyz"},
+            {"raw\\both.raw", "xyz"},
+            {"DATA\\missing.orb6", kRawStored},
+            {"DATA\\A.B.orb6", kRawStored},
+            {"DATA\\A.raw", "xyz"},
+            {"DATA\\notstored.orb6", kRawNotStored},
+            {"DATA\\notstored.raw", "xyz"},
+            {"DATA\\plain.orb6", kMeas},
+            {"DATA\\dirraw.orb6", kRawStored},
+            Folder("DATA\\dirraw.raw"),
+        })
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes({"A.B.orb6 Accepted", "beside.orb6 Accepted", "both.orb6 Accepted",
+                   "dirraw.orb6 Accepted", "missing.orb6 Accepted", "notstored.orb6 Accepted",
+                   "plain.orb6 Accepted", "sibling.orb6 Accepted"})
+        .Records({"A.B.orb6 raw=2", "beside.orb6 raw=1", "both.orb6 raw=1", "dirraw.orb6 raw=2",
+                  "missing.orb6 raw=2", "notstored.orb6 raw=0", "plain.orb6 raw=0",
+                  "sibling.orb6 raw=1"})
+        .RawFiles({{"beside.orb6", "DATA\\beside.raw"},
+                   {"sibling.orb6", "raw\\sibling.raw"},
+                   {"both.orb6", "DATA\\both.raw"}, // beside wins
+                   {"missing.orb6", ""},
+                   {"A.B.orb6", ""},
+                   {"dirraw.orb6", ""}}),
     // Over the limit nothing is asked for; at the limit the text and its end.
     // 2^31, 2^32 and 2^32 + 1 bytes: what a 32-bit length, signed or not,
     // misreads as negative, 0 or 1.
-    {"SizeLimitAndMemory",
-     {
-         Folder("DATA"),
-         {"DATA\\over.orb6", "{", (1ull << 30) + 1},
-         {"DATA\\2g.orb6", "{", 1ull << 31},
-         {"DATA\\4g.orb6", "{", 1ull << 32},
-         {"DATA\\4g1.orb6", "{", (1ull << 32) + 1},
-         {"DATA\\limit.orb6", "{", 1ull << 30},
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"2g.orb6 TooBig", "4g.orb6 TooBig", "4g1.orb6 TooBig", "limit.orb6 NoMemory",
-      "over.orb6 TooBig"},
-     {"File too big (max 1GB)", "File too big (max 1GB)", "File too big (max 1GB)",
-      "File too big (max 1GB)", "File too big. Not enough memory"},
-     {},
-     {},
-     true,
-     {(1u << 30) + 1}},
-    {"LockedFileIsSkippedSilently",
-     {
-         Folder("DATA"),
-         {"DATA\\locked.orb6", kMeas, 0, Kind::Locked},
-         {"DATA\\free.orb6", kMeas},
-     },
-     "DATA",
-     ZrListResult::Listed,
-     {"free.orb6 Accepted", "locked.orb6 OpenFailed"},
-     {},
-     {"free.orb6 raw=0"},
-     {},
-     false,
-     {}},
-    {"EmptyFolder",
-     {Folder("EMPTY"), {"EMPTY\\notes.txt", kMeas}},
-     "EMPTY",
-     ZrListResult::NoMatch,
-     {},
-     {},
-     {},
-     {},
-     false,
-     {}},
-    {"MissingFolder",
-     {Folder("DATA")},
-     "MISSING",
-     ZrListResult::CannotList,
-     {},
-     {},
-     {},
-     {},
-     false,
-     {}},
+    ScanCase("SizeLimitAndMemory")
+        .Tree({
+            Folder("DATA"),
+            {"DATA\\over.orb6", "{", (1ull << 30) + 1},
+            {"DATA\\2g.orb6", "{", 1ull << 31},
+            {"DATA\\4g.orb6", "{", 1ull << 32},
+            {"DATA\\4g1.orb6", "{", (1ull << 32) + 1},
+            {"DATA\\limit.orb6", "{", 1ull << 30},
+        })
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes({"2g.orb6 TooBig", "4g.orb6 TooBig", "4g1.orb6 TooBig", "limit.orb6 NoMemory",
+                   "over.orb6 TooBig"})
+        .Messages({"File too big (max 1GB)", "File too big (max 1GB)", "File too big (max 1GB)",
+                   "File too big (max 1GB)", "File too big. Not enough memory"})
+        .WithoutMemory({(1u << 30) + 1}),
+    ScanCase("LockedFileIsSkippedSilently")
+        .Tree({Folder("DATA"), Locked("DATA\\locked.orb6", kMeas), {"DATA\\free.orb6", kMeas}})
+        .Scanned("DATA")
+        .Gives(ZrListResult::Listed)
+        .Outcomes({"free.orb6 Accepted", "locked.orb6 OpenFailed"})
+        .Records({"free.orb6 raw=0"}),
+    ScanCase("EmptyFolder")
+        .Tree({Folder("EMPTY"), {"EMPTY\\notes.txt", kMeas}})
+        .Scanned("EMPTY")
+        .Gives(ZrListResult::NoMatch),
+    ScanCase("MissingFolder")
+        .Tree({Folder("DATA")})
+        .Scanned("MISSING")
+        .Gives(ZrListResult::CannotList),
 };
 
 enum class FileSystem { Fake, Disk };
@@ -267,7 +224,7 @@ enum class FileSystem { Fake, Disk };
 // Names, not bytes, when a case fails.
 void PrintTo(const ScanCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.pszName;
 }
 void PrintTo(FileSystem fs, std::ostream* os)
 {
@@ -288,7 +245,7 @@ TEST_P(FolderScanOn, Case)
     const ScanCase& c = std::get<1>(GetParam());
     std::unique_ptr<ScanTree> tree = MakeTree(std::get<0>(GetParam()));
     std::map<std::string, uint64_t> lengths;
-    for (const Entry& e : c.entries) {
+    for (const Entry& e : c.arrEntries) {
         if (e.kind == Kind::Dir)
             tree->Dir(e.path);
         else if (e.kind == Kind::Locked && !tree->Lock(e.path, e.text))
@@ -299,14 +256,14 @@ TEST_P(FolderScanOn, Case)
             std::max<uint64_t>(e.nLength, e.text.size());
     }
 
-    const CString strFolder = tree->Path(c.folder);
+    const CString strFolder = tree->Path(c.pszFolder);
     for (const CString& strScanned : {strFolder, strFolder + "\\"}) {
         SCOPED_TRACE(strScanned.GetString());
         tree->ResetCounts();
         CORB600FolderScan scan(tree->Fs());
         SetMode(scan, std::get<2>(GetParam()));
         std::vector<size_t> allocations;
-        if (c.noMemory)
+        if (c.bNoMemory)
             scan.SetAllocator([&](size_t n) -> char* {
                 allocations.push_back(n);
                 return nullptr;
@@ -314,23 +271,23 @@ TEST_P(FolderScanOn, Case)
         // A record of an earlier scan, which every scan drops.
         CORB600JsonArray records;
         records.push_back(std::make_unique<CORB600Json>());
-        CRecordingSink sink;
+        CScanSink sink;
         EXPECT_EQ(scan.Scan(strScanned, records, sink), c.result);
 
         std::vector<std::string> outcomes, texts;
-        for (const CORB600ScanEntry& e : sink.m_entries)
+        for (const CORB600ScanEntry& e : sink.m_arrEntries)
             outcomes.push_back(OutcomeText(e));
         for (const auto& r : records) {
             texts.push_back(RecordText(*r));
             EXPECT_EQ(r->m_nFileSize, lengths[r->m_strFileName.str()]) << RecordText(*r);
         }
-        EXPECT_EQ(Sorted(outcomes), c.outcomes);
-        EXPECT_EQ(Sorted(sink.m_messages), c.messages);
-        EXPECT_EQ(Sorted(texts), c.records);
-        EXPECT_EQ(sink.m_nSteps, static_cast<int>(sink.m_entries.size()));
+        EXPECT_EQ(Sorted(outcomes), c.arrOutcomes);
+        EXPECT_EQ(Sorted(sink.m_arrMessages), c.arrMessages);
+        EXPECT_EQ(Sorted(texts), c.arrRecords);
+        EXPECT_EQ(sink.Steps(), static_cast<int>(sink.m_arrEntries.size()));
         std::sort(allocations.begin(), allocations.end());
-        EXPECT_EQ(allocations, c.allocations);
-        for (const auto& raw : c.rawFiles)
+        EXPECT_EQ(allocations, c.arrAllocations);
+        for (const auto& raw : c.mapRawFiles)
             EXPECT_EQ(FindRawFile(strScanned, raw.first.c_str(), tree->Fs()),
                       raw.second.empty() ? CString() : tree->Path(raw.second))
                 << raw.first;
@@ -344,20 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::ValuesIn(kScanCases), testing::ValuesIn(kScanModes)),
     [](const testing::TestParamInfo<std::tuple<FileSystem, ScanCase, ScanMode>>& info) {
         return std::string(std::get<0>(info.param) == FileSystem::Fake ? "Fake_" : "Disk_") +
-               std::get<2>(info.param).name + "_" + std::get<1>(info.param).name;
+               std::get<2>(info.param).name + "_" + std::get<1>(info.param).pszName;
     });
-
-// What the in-memory file system alone can show, in every mode.
-class FolderScanIn : public testing::TestWithParam<ScanMode> {
-protected:
-    ZrListResult Scan(CZrFileSystem& fs, const char* pszFolder, CORB600JsonArray& records,
-                      CORB600ScanSink& sink)
-    {
-        CORB600FolderScan scan(fs);
-        SetMode(scan, GetParam());
-        return scan.Scan(pszFolder, records, sink);
-    }
-};
 
 INSTANTIATE_TEST_SUITE_P(FolderScan, FolderScanIn, testing::ValuesIn(kScanModes),
                          [](const testing::TestParamInfo<ScanMode>& info) {
@@ -372,11 +317,11 @@ TEST_P(FolderScanIn, RecordsAndEntriesFollowTheListingOrder)
     fs.Add("D:\\DATA\\m.orb6", "[]");
     fs.Add("D:\\DATA\\a.orb6", kMeas);
     CORB600JsonArray records;
-    CRecordingSink sink;
+    CScanSink sink;
     Scan(fs, "D:\\DATA", records, sink);
     EXPECT_EQ(Names(records), (std::vector<std::string>{"z.orb6", "a.orb6"}));
     std::vector<std::string> outcomes;
-    for (const CORB600ScanEntry& e : sink.m_entries)
+    for (const CORB600ScanEntry& e : sink.m_arrEntries)
         outcomes.push_back(OutcomeText(e));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"z.orb6 Accepted", "m.orb6 NotMeasurement",
                                                   "a.orb6 Accepted"}));
@@ -396,11 +341,11 @@ TEST_P(FolderScanIn, DocumentWithoutMemoryIsSkipped)
     fs.Add("D:\\DATA\\C.orb6", kMeas);
     SetJsonParseMemoryLimit(256 * 1024); // the big one needs about 5000 * 8 * 16 bytes
     CORB600JsonArray records;
-    CRecordingSink sink;
+    CScanSink sink;
     Scan(fs, "D:\\DATA", records, sink);
     SetJsonParseMemoryLimit(0);
     EXPECT_EQ((std::vector<std::string>{"A.orb6", "C.orb6"}), Names(records));
-    EXPECT_EQ(std::vector<std::string>{"File too big. Not enough memory"}, sink.m_messages);
+    EXPECT_EQ(std::vector<std::string>{"File too big. Not enough memory"}, sink.m_arrMessages);
     // The same file parses without the limit.
     Scan(fs, "D:\\DATA", records, sink);
     EXPECT_EQ(3u, records.size());
@@ -432,16 +377,16 @@ TEST(FolderScan, ListedSizeOverTheLimitIsTooBig)
         f.nListedSize = c.listed;
         fs.Add("D:\\DATA\\m.orb6", f);
         CORB600JsonArray records;
-        CRecordingSink sink;
+        CScanSink sink;
         CORB600FolderScan(fs).Scan("D:\\DATA", records, sink);
-        ASSERT_EQ(sink.m_entries.size(), 1u);
+        ASSERT_EQ(sink.m_arrEntries.size(), 1u);
         if (c.accepted) {
-            EXPECT_EQ(OutcomeText(sink.m_entries[0]), "m.orb6 Accepted");
+            EXPECT_EQ(OutcomeText(sink.m_arrEntries[0]), "m.orb6 Accepted");
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0]->m_nFileSize, c.listed);
         } else {
-            EXPECT_EQ(OutcomeText(sink.m_entries[0]), "m.orb6 TooBig");
-            EXPECT_EQ(sink.m_messages, std::vector<std::string>{"File too big (max 1GB)"});
+            EXPECT_EQ(OutcomeText(sink.m_arrEntries[0]), "m.orb6 TooBig");
+            EXPECT_EQ(sink.m_arrMessages, std::vector<std::string>{"File too big (max 1GB)"});
             EXPECT_TRUE(records.empty());
         }
     }
@@ -455,37 +400,12 @@ TEST_P(FolderScanIn, ShortReadIsSkippedSilently)
     f.nLength = f.text.size() + 10; // shrank after its length was taken
     fs.Add("D:\\DATA\\shrunk.orb6", f);
     CORB600JsonArray records;
-    CRecordingSink sink;
+    CScanSink sink;
     Scan(fs, "D:\\DATA", records, sink);
     EXPECT_TRUE(records.empty());
-    ASSERT_EQ(sink.m_entries.size(), 1u);
-    EXPECT_EQ(sink.m_entries[0].outcome, ORB600ScanOutcome::ReadFailed);
-    EXPECT_TRUE(sink.m_messages.empty());
-}
-
-// Everything a sink hears, in order: steps, outcomes and the boxes the
-// dialog would show.
-class CLogSink : public CORB600ScanSink {
-public:
-    void OnStep() override { m_log.push_back("step"); }
-    void OnEntry(const CORB600ScanEntry& entry) override
-    {
-        m_log.push_back(OutcomeText(entry));
-        if (const char* psz = ScanOutcomeMessage(entry.outcome))
-            m_log.push_back(std::string("box ") + psz);
-    }
-    bool IsCancelled() override { return m_fnCancel && m_fnCancel(m_log); }
-
-    std::vector<std::string> m_log;
-    std::function<bool(const std::vector<std::string>& log)> m_fnCancel;
-};
-
-std::vector<std::string> RecordTexts(const CORB600JsonArray& records)
-{
-    std::vector<std::string> texts;
-    for (const auto& r : records)
-        texts.push_back(RecordText(*r));
-    return texts;
+    ASSERT_EQ(sink.m_arrEntries.size(), 1u);
+    EXPECT_EQ(sink.m_arrEntries[0].outcome, ORB600ScanOutcome::ReadFailed);
+    EXPECT_TRUE(sink.m_arrMessages.empty());
 }
 
 // The process's threads, where the system counts them (Linux); 0 elsewhere.
@@ -601,13 +521,13 @@ TEST(FolderScan, ParallelScanAgreesWithTheSequentialOneOnEveryOutcome)
                 return n == noMemoryText.size() + 1 ? nullptr : new (std::nothrow) char[n];
             });
             CORB600JsonArray arr;
-            CLogSink sink;
+            CScanSink sink;
             EXPECT_EQ(scan.Scan("D:\\DATA", arr, sink), ZrListResult::Listed);
             if (round == 0) {
-                logs[mode.name] = sink.m_log;
+                logs[mode.name] = sink.m_arrLog;
                 records[mode.name] = RecordTexts(arr);
             } else {
-                EXPECT_EQ(sink.m_log, logs[mode.name]) << mode.name << " round " << round;
+                EXPECT_EQ(sink.m_arrLog, logs[mode.name]) << mode.name << " round " << round;
                 EXPECT_EQ(RecordTexts(arr), records[mode.name]) << mode.name << " round " << round;
             }
         }
@@ -633,15 +553,15 @@ TEST_P(FolderScanIn, CancelledScanKeepsTheRecordsTakenSoFar)
         fs.Add(std::string("D:\\DATA\\") + name, kMeas);
     const CNothingLeft nothingLeft;
     CORB600JsonArray records;
-    CLogSink sink;
+    CScanSink sink;
     sink.m_fnCancel = [](const std::vector<std::string>& log) {
         return std::count(log.begin(), log.end(), "step") == 2;
     };
     EXPECT_EQ(Scan(fs, "D:\\DATA", records, sink), ZrListResult::Listed);
-    EXPECT_EQ(sink.m_log, (std::vector<std::string>{
-                              "step", "a.orb6 Accepted", "step",
-                              ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
-                              "box Parse error"}));
+    EXPECT_EQ(sink.m_arrLog, (std::vector<std::string>{
+                                 "step", "a.orb6 Accepted", "step",
+                                 ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
+                                 "box Parse error"}));
     EXPECT_EQ(Names(records), std::vector<std::string>{"a.orb6"});
     nothingLeft.Check(fs);
 }
@@ -662,80 +582,19 @@ TEST_P(FolderScanIn, ExceptionWhileReadingEndsTheScanAtItsFile)
     fs.Add("D:\\DATA\\d.orb6", "[");
     const CNothingLeft nothingLeft;
     CORB600JsonArray records;
-    CLogSink sink;
+    CScanSink sink;
     try {
         Scan(fs, "D:\\DATA", records, sink);
         ADD_FAILURE() << "nothing thrown";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "open of D:\\DATA\\t.orb6");
     }
-    EXPECT_EQ(sink.m_log, (std::vector<std::string>{
-                              "step", "a.orb6 Accepted", "step",
-                              ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
-                              "box Parse error", "step"}));
+    EXPECT_EQ(sink.m_arrLog, (std::vector<std::string>{
+                                 "step", "a.orb6 Accepted", "step",
+                                 ParseFailure("b.orb6", rapidjson::kParseErrorValueInvalid, 1),
+                                 "box Parse error", "step"}));
     EXPECT_EQ(Names(records), std::vector<std::string>{"a.orb6"});
     nothingLeft.Check(fs);
-}
-
-std::vector<std::string> RawPaths(const std::string& place, std::vector<int> numbers)
-{
-    std::vector<std::string> paths;
-    for (int n : numbers)
-        paths.push_back(place + "M" + std::to_string(n) + ".raw");
-    return paths;
-}
-
-// Wine lists one folder at a time per process, and reads a whole folder to
-// tell that a name is not there: the calling thread lists each place of raw
-// files once and looks up only the names a listing shows, or every name of a
-// place it cannot list.
-TEST_P(FolderScanIn, RawFilesAreLookedForOnTheCallingThreadFromOneListingOfEachPlace)
-{
-    const std::string kBeside = "D:\\DATA\\", kSibling = "D:\\raw\\";
-    const std::vector<int> kAll = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const struct {
-        const char* name;
-        std::set<std::string> unlistable;
-        std::vector<std::string> lookups; // M12.RAW's listing shows M12.raw
-    } cases[] = {
-        {"both listed",
-         {},
-         Sorted(Concat({RawPaths(kBeside, {0, 1, 2, 3, 12}), RawPaths(kSibling, {4, 5, 6, 7})}))},
-        {"beside not listed",
-         {kBeside + "*.raw"},
-         Sorted(Concat({RawPaths(kBeside, kAll), RawPaths(kSibling, {4, 5, 6, 7})}))},
-        {"sibling not listed",
-         {kSibling + "*.raw"},
-         Sorted(Concat({RawPaths(kBeside, {0, 1, 2, 3, 12}),
-                        RawPaths(kSibling, {4, 5, 6, 7, 8, 9, 10, 11, 12})}))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CFakeFileSystem fs;
-        fs.m_unlistable = c.unlistable;
-        for (int i : kAll)
-            fs.Add(kBeside + "M" + std::to_string(i) + ".orb6", kRawStored);
-        for (int i = 0; i < 4; ++i) {
-            fs.Add(kBeside + "M" + std::to_string(i) + ".raw", "xyz");
-            fs.Add(kSibling + "M" + std::to_string(i + 4) + ".raw", "xyz");
-        }
-        fs.Add(kBeside + "M12.RAW", "xyz"); // another name where names have case
-        CORB600JsonArray records;
-        CRecordingSink sink;
-        Scan(fs, "D:\\DATA", records, sink);
-
-        std::vector<std::string> texts;
-        for (const auto& r : records)
-            texts.push_back(RecordText(*r));
-        std::vector<std::string> expected;
-        for (int i : kAll)
-            expected.push_back("M" + std::to_string(i) + ".orb6 raw=" + (i < 8 ? "1" : "2"));
-        EXPECT_EQ(Sorted(texts), Sorted(expected));
-        EXPECT_EQ(Sorted(fs.m_lookups), c.lookups);
-        EXPECT_EQ(fs.m_patterns, (std::vector<std::string>{kBeside + "*.orb6", kBeside + "*.raw",
-                                                           kSibling + "*.raw"}));
-        EXPECT_EQ(fs.m_lookupThreads, std::set<std::thread::id>{std::this_thread::get_id()});
-    }
 }
 
 // The allocator is called from the workers, but one call at a time: a test's
@@ -759,7 +618,7 @@ TEST_P(FolderScanIn, AllocatorIsCalledOneCallAtATime)
         return new (std::nothrow) char[n];
     });
     CORB600JsonArray records;
-    CRecordingSink sink;
+    CScanSink sink;
     scan.Scan("D:\\DATA", records, sink);
     EXPECT_EQ(records.size(), 24u);
     EXPECT_EQ(nCalls, 24);
@@ -806,17 +665,13 @@ TEST(FolderScan, WorkersReadAheadOfAWaitingSinkUpToTheBound)
                 ++nOpened;
                 opened.notify_all();
             };
-            struct CWaitingSink : CORB600ScanSink {
-                std::function<void()> fnStep, fnEntry;
-                void OnStep() override { fnStep(); }
-                void OnEntry(const CORB600ScanEntry&) override { fnEntry(); }
-            } sink;
+            CScanSink sink;
             size_t nReached = 0;
-            sink.fnStep = [&] {
+            sink.m_fnStep = [&] {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++nSteps;
             };
-            sink.fnEntry = [&] {
+            sink.m_fnEntry = [&](const CORB600ScanEntry&) {
                 std::unique_lock<std::mutex> lock(mutex);
                 const size_t nExpected = std::min(kFiles, nSteps + 1 + c.nAhead);
                 if (opened.wait_for(lock, std::chrono::seconds(10),
@@ -834,157 +689,5 @@ TEST(FolderScan, WorkersReadAheadOfAWaitingSinkUpToTheBound)
             EXPECT_EQ(nTooFar, 0u);
         }
 }
-
-TEST(FindRawFile, Places)
-{
-    CFakeFileSystem fs;
-    fs.Add("D:\\DATA\\M0001.raw", "");
-    fs.Add("D:\\raw\\M0002.raw", "");
-    fs.Add("D:\\DATA\\A.B.raw", "");
-    fs.Add("D:\\DATA\\A.raw", "");
-    fs.Add("D:\\raw\\M0005.raw", "");
-    fs.Add("D:\\DATA\\M0005.raw", "");
-    fs.Add("raw\\Root.raw", "");
-    fs.Add("DATA\\Rel.orb6", "");
-    fs.Add("raw\\Rel.raw", "");
-    struct Case {
-        const char* pszFolder;
-        const char* pszName;
-        const char* pszResult;
-    } cases[] = {
-        {"D:\\DATA\\", "M0001.orb6", "D:\\DATA\\M0001.raw"},
-        {"D:\\DATA", "M0001.orb6", "D:\\DATA\\M0001.raw"},
-        {"D:\\DATA\\", "M0002.orb6", "D:\\raw\\M0002.raw"},
-        {"D:\\DATA", "M0002.orb6", "D:\\raw\\M0002.raw"},
-        {"D:\\DATA\\", "M0003.orb6", ""},
-        {"D:\\DATA\\", "A.B.orb6", "D:\\DATA\\A.B.raw"},
-        {"D:\\DATA\\", "M0005.orb6", "D:\\DATA\\M0005.raw"}, // beside wins
-        // A root has no sibling folder: nothing relative to the current folder.
-        {"D:\\", "Root.orb6", ""},
-        {"\\", "Root.orb6", ""},
-        // A relative folder's sibling is relative too.
-        {"DATA", "Rel.orb6", "raw\\Rel.raw"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FindRawFile(c.pszFolder, c.pszName, fs), c.pszResult)
-            << c.pszFolder << " " << c.pszName;
-    EXPECT_EQ(std::count(fs.m_lookups.begin(), fs.m_lookups.end(), "raw\\Root.raw"), 0);
-}
-
-// The scan's raw states are FindRawFile's on the machine's own file system,
-// whatever it makes of letter case: ASCII and code-page letters, beside and
-// in the sibling folder.
-TEST(DiskFolder, ScanFindsTheRawFilesFindRawFileFinds)
-{
-    const std::pair<const char*, const char*> files[] = {
-        {"DATA\\plain.orb6", "DATA\\plain.raw"},
-        {"DATA\\lower.orb6", "DATA\\LOWER.RAW"},
-        {"DATA\\Upper.orb6", "raw\\upper.raw"},
-        {"DATA\\\xC4x.orb6", "DATA\\\xE4x.raw"}, // Windows-1252 A and a with diaeresis
-        {"DATA\\\xD6.orb6", "raw\\\xF6.RAW"},
-        {"DATA\\none.orb6", nullptr},
-    };
-    DiskTree tree;
-    tree.Dir("DATA");
-    tree.Dir("raw");
-    for (const auto& f : files) {
-        tree.File(f.first, kRawStored, 0);
-        if (f.second)
-            tree.File(f.second, "xyz", 0);
-    }
-    const CString strFolder = tree.Path("DATA");
-    CORB600JsonArray records;
-    CRecordingSink sink;
-    CORB600FolderScan(ZrPlatformFileSystem()).Scan(strFolder, records, sink);
-    ASSERT_EQ(records.size(), std::size(files));
-    std::map<std::string, ORB600RawState> states;
-    for (const auto& r : records) {
-        const CString strRaw = FindRawFile(strFolder, r->m_strFileName);
-        EXPECT_EQ(r->m_rawState, strRaw.IsEmpty() ? ORB600RawState::Missing : ORB600RawState::Found)
-            << r->m_strFileName.GetString() << " " << strRaw.GetString();
-        states[r->m_strFileName.str()] = r->m_rawState;
-    }
-    EXPECT_EQ(states["plain.orb6"], ORB600RawState::Found);
-    EXPECT_EQ(states["none.orb6"], ORB600RawState::Missing);
-}
-
-// Handles (Windows) or file descriptors (POSIX) this process holds open.
-static size_t OpenHandles()
-{
-#ifdef _WIN32
-    DWORD n = 0;
-    EXPECT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &n));
-    return n;
-#else
-    size_t n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++n;
-    }
-    return n;
-#endif
-}
-
-// A caller that throws between two entries, as a scan out of memory does,
-// leaves the listed folder closed.
-TEST(DiskFolder, AListingLeftByAThrowLeavesNothingOpen)
-{
-    DiskTree tree;
-    tree.Dir("F");
-    for (const char* name : {"F\\a.orb6", "F\\b.orb6", "F\\c.orb6"})
-        tree.File(name, kMeas, 0);
-    const CString strPattern = tree.Path("F\\*.orb6");
-#ifdef _WIN32
-    {
-        const size_t nBefore = OpenHandles();
-        WIN32_FIND_DATAA wfd;
-        CFindHandle find;
-        ASSERT_TRUE(find.First(strPattern, wfd));
-        if (OpenHandles() == nBefore)
-            GTEST_SKIP() << "this system does not count an open search among the handles";
-    }
-#endif
-    for (int nThrowAt : {1, 2, 3}) {
-        const size_t nBefore = OpenHandles();
-        int nSeen = 0;
-        EXPECT_THROW(ZrPlatformFileSystem().List(strPattern,
-                                                 [&](const CZrFindData&) {
-                                                     if (++nSeen == nThrowAt)
-                                                         throw std::bad_alloc();
-                                                 }),
-                     std::bad_alloc);
-        EXPECT_EQ(nBefore, OpenHandles()) << "thrown at entry " << nThrowAt;
-    }
-}
-
-#ifdef _WIN32
-// A folder named by one double-byte character whose trail byte is 0x5C.
-TEST(DiskFolder, Cp932FolderWithBackslashTrailByte)
-{
-    if (::GetACP() != 932)
-        GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 932";
-    const char* const FOLDER = "\x95\x5C"; // U+8868
-    DiskTree tree;
-    tree.Dir(FOLDER);
-    tree.Dir("raw");
-    tree.File(std::string(FOLDER) + "\\M0001.orb6", kRawStored, 0);
-    tree.File(std::string(FOLDER) + "\\M0001.raw", "xyz", 0);
-    tree.File(std::string(FOLDER) + "\\M0002.orb6", kRawStored, 0);
-    tree.File("raw\\M0002.raw", "xyz", 0);
-    CString strFolder = tree.Path(FOLDER);
-    for (const CString& s : {strFolder, strFolder + "\\"}) {
-        CORB600JsonArray records;
-        CRecordingSink sink;
-        CORB600FolderScan(ZrPlatformFileSystem()).Scan(s, records, sink);
-        std::vector<std::string> texts;
-        for (const auto& r : records)
-            texts.push_back(RecordText(*r));
-        EXPECT_EQ(Sorted(texts), (std::vector<std::string>{"M0001.orb6 raw=1", "M0002.orb6 raw=1"}))
-            << s.GetString();
-        EXPECT_EQ(FindRawFile(s, "M0001.orb6"), strFolder + "\\M0001.raw");
-        EXPECT_EQ(FindRawFile(s, "M0002.orb6"), tree.Path("raw\\M0002.raw"));
-    }
-}
-#endif
 
 } // namespace

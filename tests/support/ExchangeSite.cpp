@@ -27,33 +27,20 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
-ExchangeSite::ExchangeSite()
+ExchangeSite::ExchangeSite() : m_host(m_folder.Path(), m_folder.Path() + "record.txt")
 {
     m_folder.CopyFromBin("qax4sim.exe");
     m_folder.CopyFromBin("exchange_client.exe");
 }
 
-ExchangeSite::~ExchangeSite()
-{
-    if (::IsWindow(m_hHost)) {
-        ::PostMessageA(m_hHost, WM_CLOSE, 0, 0);
-        if (!m_host.WaitForExit(kTimeout))
-            ADD_FAILURE() << "the stand-in host did not end after being closed";
-    }
-}
-
 bool ExchangeSite::StartHost(const std::string& options)
 {
-    std::string line = "qax4sim -n -record " + Quoted(Folder() + "record.txt") + " " + options;
-    if (!m_host.Start(Folder() + "qax4sim.exe", line))
-        return false;
-    m_hHost = m_host.WaitForWindow(kTimeout);
-    return m_hHost != nullptr;
+    return m_host.Start(options);
 }
 
 bool ExchangeSite::WaitForHostExit()
 {
-    return m_host.WaitForExit(kTimeout);
+    return m_host.WaitForExit();
 }
 
 bool ExchangeSite::StartClient(ToolProcess& client, const std::string& options,
@@ -99,7 +86,7 @@ ClientRun ExchangeSite::RunClient(const std::string& options)
 std::vector<HostRecord> ExchangeSite::ReadRecord() const
 {
     std::vector<HostRecord> records;
-    for (const std::string& line : ReadLines(Folder() + "record.txt")) {
+    for (const std::string& line : ReadLines(m_host.RecordFile())) {
         HostRecord r = {};
         int end = 0;
         int n = std::sscanf(line.c_str(), "%d\t%d\t%lX%n", &r.code, &r.slot, &r.tag, &end);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoxCloser.h"
+#include "StandInHost.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -27,16 +28,14 @@ struct ClientRun {
 class ExchangeSite {
 public:
     ExchangeSite();
-    ~ExchangeSite();
     ExchangeSite(const ExchangeSite&) = delete;
     ExchangeSite& operator=(const ExchangeSite&) = delete;
 
     const std::string& Folder() const { return m_folder.Path(); }
 
-    // Starts qax4sim with the options (it never starts the tool) and waits
-    // until its area is ready.
+    // The stand-in host of this folder, started as StandInHost::Start does.
     bool StartHost(const std::string& options);
-    HWND Host() const { return m_hHost; }
+    HWND Host() const { return m_host.Window(); }
     bool WaitForHostExit();
 
     // Runs a client to its end; it closes its message boxes itself.
@@ -51,8 +50,7 @@ public:
 
 private:
     ScratchFolder m_folder; // declared first: the processes end before it goes
-    ToolProcess m_host;
-    HWND m_hHost = nullptr;
+    StandInHost m_host;
     int m_nRuns = 0;
 };
 

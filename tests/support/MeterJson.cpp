@@ -1,6 +1,7 @@
 #include "MeterJson.h"
 
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 std::string MeterJson(const std::string& strSettings, const std::string& strColumns,
@@ -62,6 +63,17 @@ std::string SmallOctaveMeterJson(int nRows, int nBands, int nCells, bool bStoreR
         return cell.str();
     });
     return MeterJson(settings, columns, "\"SerialNum\":\"S1\",\"StartDateTime\":1700000000", rows);
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw, int bands)
+{
+    WriteFile(folder + name, SmallOctaveMeterJson(2, bands, 3 + 6, storeRaw));
 }
 
 std::unique_ptr<CORB600Json> ParseRecord(const std::string& strText, bool* pbParsed)

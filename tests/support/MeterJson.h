@@ -35,6 +35,13 @@ constexpr int kRealisticValuesPerRow = 19 + 8 * (kRealisticFullBands + kRealisti
 // has nCells cells, cell c holding r + c / 2 (cell 0: r).
 std::string SmallOctaveMeterJson(int nRows, int nBands, int nCells, bool bStoreRaw);
 
+// Writes the bytes as the whole file.
+void WriteFile(const std::string& path, const std::string& text);
+// One measurement with two rows, two time-history columns and a 1/1-octave
+// spectrum of the given band count, written into the folder (with its
+// trailing separator).
+void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw, int bands = 1);
+
 // The "TimeHistoryColumns" members of the realistic layout.
 std::string RealisticColumns();
 

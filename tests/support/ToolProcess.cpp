@@ -105,6 +105,13 @@ void ScratchFolder::CopyFromBin(const char* name, const char* as) const
     ::CopyFileA((BinFolder() + name).c_str(), (m_path + (as ? as : name)).c_str(), FALSE);
 }
 
+std::string SubFolder(const ScratchFolder& scratch, const char* name)
+{
+    std::string path = scratch.Path() + name + "\\";
+    ::CreateDirectoryA(path.c_str(), nullptr);
+    return path;
+}
+
 HostWindow::HostWindow()
 {
     WNDCLASSA wc = {};

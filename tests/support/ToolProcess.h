@@ -43,6 +43,9 @@ private:
     std::string m_path;
 };
 
+// A folder made inside the scratch folder; ends with a backslash.
+std::string SubFolder(const ScratchFolder& scratch, const char* name);
+
 // A top-level window standing in for the host's main window.
 class HostWindow {
 public:

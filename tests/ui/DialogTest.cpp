@@ -9,11 +9,10 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
-
-const char kSection[] = "ORB600Import";
 
 bool Enabled(HWND hDlg, int id)
 {
@@ -112,8 +111,8 @@ TEST_F(ImportDialog, FirstRunWithoutSettings)
     });
     EXPECT_EQ(IDCANCEL, result);
     ExitTool();
-    EXPECT_EQ(1, RegInt(kSection, "Raw"));
-    EXPECT_EQ("<absent>", RegText(kSection, "LastFolder"));
+    EXPECT_EQ(1, RegInt(kDialogSection, "Raw"));
+    EXPECT_EQ("<absent>", RegText(kDialogSection, "LastFolder"));
 }
 
 TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
@@ -127,11 +126,11 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
     WriteMeas(last, {"l1.orb6"});
     WriteMeas(x, {"x1.orb6"});
     // Out of alphabetical order: the field keeps the history's, most recent first.
-    SetRegText(kSection, "UsedFolder0", b.c_str());
-    SetRegText(kSection, "UsedFolder1", a.c_str());
-    SetRegText(kSection, "UsedFolder2", "");
-    SetRegText(kSection, "UsedFolder3", d.c_str());
-    SetRegText(kSection, "LastFolder", last.c_str());
+    SetRegText(kDialogSection, "UsedFolder0", b.c_str());
+    SetRegText(kDialogSection, "UsedFolder1", a.c_str());
+    SetRegText(kDialogSection, "UsedFolder2", "");
+    SetRegText(kDialogSection, "UsedFolder3", d.c_str());
+    SetRegText(kDialogSection, "LastFolder", last.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -175,8 +174,8 @@ TEST_F(ImportDialog, RescansOnlyWhenTheFolderChangesOrIsChosen)
     const std::string f = SubFolder(temp, "M\xE4rz");
     const std::string fUpper = Upper(temp.Path()) + "M\xC4RZ\\";
     WriteMeas(f, {"m1.orb6"});
-    SetRegText(kSection, "UsedFolder0", f.c_str());
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "UsedFolder0", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -206,7 +205,7 @@ TEST_F(ImportDialog, BrowsedFoldersTakeTheCurrentFolderEntry)
     WriteMeas(x, {"x1.orb6"});
     WriteMeas(y, {"y1.orb6"});
     WriteMeas(y, {"y2.orb6"});
-    SetRegText(kSection, "LastFolder", last.c_str());
+    SetRegText(kDialogSection, "LastFolder", last.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -256,7 +255,7 @@ TEST_F(ImportDialog, EnterDoesNothingEscapeStoresRaw)
     EXPECT_TRUE(stillOpenAfterEnter);
     EXPECT_EQ(IDCANCEL, result);
     ExitTool();
-    EXPECT_EQ(0, RegInt(kSection, "Raw"));
+    EXPECT_EQ(0, RegInt(kDialogSection, "Raw"));
 }
 
 TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
@@ -267,7 +266,7 @@ TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
     WriteFile(f + "b.orb6", "this is not JSON");
     WriteMeas(f, {"c.orb6"});
     WriteFile(f + "d.orb6", "{\"Header\":{}}"); // not a measurement: skipped silently
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -297,7 +296,7 @@ TEST_F(ImportDialog, ScanEndsWhenTheDialogClosesOrAnotherFolderIsScannedDuringIt
         WriteFile(bad + name, "this is not JSON");
     WriteMeas(good, {"g1.orb6"});
     WriteMeas(good, {"g2.orb6"});
-    SetRegText(kSection, "LastFolder", bad.c_str());
+    SetRegText(kDialogSection, "LastFolder", bad.c_str());
 
     {
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -334,36 +333,50 @@ TEST_F(ImportDialog, ScanEndsWhenTheDialogClosesOrAnotherFolderIsScannedDuringIt
 
 TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
 {
-    struct Expect {
-        int id;
+    // Where each control the dialog anchors goes when it grows by 100 x 50:
+    // moved by dx, dy and grown by dw, dh.
+    struct Move {
         int dx, dy, dw, dh;
-    } expected[] = {
-        {IDC_FOLDER_LABEL, 0, 0, 0, 0},    {IDC_FOLDER, 0, 0, 100, 0},
-        {IDC_BROWSE, 100, 0, 0, 0},        {IDC_MEAS_LIST, 0, 0, 100, 50},
-        {IDC_PROGRESS, 0, 50, 0, 0},       {IDCANCEL, 100, 50, 0, 0},
-        {IDC_IMPORT, 50, 50, 0, 0},        {IDC_IMPORT_RAW, 50, 50, 0, 0},
-        {IDC_EMPTY_NOTICE, 0, 0, 100, 50},
+    };
+    const std::map<int, Move> expected = {
+        {IDC_FOLDER_LABEL, {0, 0, 0, 0}},    {IDC_FOLDER, {0, 0, 100, 0}},
+        {IDC_BROWSE, {100, 0, 0, 0}},        {IDC_MEAS_LIST, {0, 0, 100, 50}},
+        {IDC_PROGRESS, {0, 50, 0, 0}},       {IDCANCEL, {100, 50, 0, 0}},
+        {IDC_IMPORT, {50, 50, 0, 0}},        {IDC_IMPORT_RAW, {50, 50, 0, 0}},
+        {IDC_EMPTY_NOTICE, {0, 0, 100, 50}}, {IDC_METER_NOTICE, {0, 50, 100, 0}},
     };
     RECT rcTemplate = {};
     {
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         RunDialog(dlg, [&](HWND hDlg) {
             ::GetWindowRect(hDlg, &rcTemplate);
-            RECT before[9];
-            for (int i = 0; i < 9; ++i)
-                before[i] = ChildRect(hDlg, expected[i].id);
+            // The controls as the dialog anchors them: one added later is
+            // checked too, once it has its place here.
+            std::map<int, RECT> before;
+            for (const auto& pControl : dlg.GetControls()) {
+                const int nID = pControl->m_nID;
+                EXPECT_EQ(1u, expected.count(nID)) << "no place expected for control " << nID;
+                EXPECT_NE(nullptr, ::GetDlgItem(hDlg, nID)) << "no control " << nID;
+                before[nID] = ChildRect(hDlg, nID);
+            }
+            for (const auto& e : expected)
+                EXPECT_EQ(1u, before.count(e.first)) << "control " << e.first << " not anchored";
             ::SetWindowPos(hDlg, nullptr, 0, 0, rcTemplate.right - rcTemplate.left + 100,
                            rcTemplate.bottom - rcTemplate.top + 50, SWP_NOMOVE | SWP_NOZORDER);
             // Stored at the exit, not before.
-            EXPECT_EQ(-1, RegInt(kSection, "Width"));
-            for (int i = 0; i < 9; ++i) {
-                const Expect& e = expected[i];
-                SCOPED_TRACE(e.id);
-                RECT after = ChildRect(hDlg, e.id);
-                EXPECT_EQ(before[i].left + e.dx, after.left);
-                EXPECT_EQ(before[i].top + e.dy, after.top);
-                EXPECT_EQ(before[i].right - before[i].left + e.dw, after.right - after.left);
-                EXPECT_EQ(before[i].bottom - before[i].top + e.dh, after.bottom - after.top);
+            EXPECT_EQ(-1, RegInt(kDialogSection, "Width"));
+            for (const auto& b : before) {
+                const auto it = expected.find(b.first);
+                if (it == expected.end())
+                    continue;
+                SCOPED_TRACE(b.first);
+                const Move& e = it->second;
+                const RECT& rc = b.second;
+                RECT after = ChildRect(hDlg, b.first);
+                EXPECT_EQ(rc.left + e.dx, after.left);
+                EXPECT_EQ(rc.top + e.dy, after.top);
+                EXPECT_EQ(rc.right - rc.left + e.dw, after.right - after.left);
+                EXPECT_EQ(rc.bottom - rc.top + e.dh, after.bottom - after.top);
             }
             // The grip sits in the corner.
             RECT rcClient, rcGrip = ChildRect(hDlg, 100);
@@ -375,8 +388,8 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
     const int w = rcTemplate.right - rcTemplate.left + 100;
     const int h = rcTemplate.bottom - rcTemplate.top + 50;
     ExitTool();
-    EXPECT_EQ(w, RegInt(kSection, "Width"));
-    EXPECT_EQ(h, RegInt(kSection, "Height"));
+    EXPECT_EQ(w, RegInt(kDialogSection, "Width"));
+    EXPECT_EQ(h, RegInt(kDialogSection, "Height"));
 
     // The next start: the stored size, centred over the host's window.
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -394,8 +407,8 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
 TEST_F(ImportDialog, NeverSmallerThanCreated)
 {
     // A stored size below the template's is raised to it.
-    SetRegInt(kSection, "Width", 50);
-    SetRegInt(kSection, "Height", 40);
+    SetRegInt(kDialogSection, "Width", 50);
+    SetRegInt(kDialogSection, "Height", 40);
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         RECT rc;
@@ -446,7 +459,7 @@ TEST_F(ImportDialog, DroppedItemsListTheirFolderAsBrowsingWould)
     WriteMeas(c, {"c1.orb6"});
     WriteMeas(c, {"c2.orb6"});
     WriteMeas(c, {"c3.orb6"});
-    SetRegText(kSection, "LastFolder", last.c_str());
+    SetRegText(kDialogSection, "LastFolder", last.c_str());
     const std::string gone = temp.Path() + "gone";
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -513,7 +526,7 @@ TEST_F(ImportDialog, DropOfTheFolderJustTypedListsIt)
     WriteMeas(a, {"a1.orb6"});
     WriteMeas(b, {"b1.orb6"});
     WriteMeas(b, {"b2.orb6"});
-    SetRegText(kSection, "LastFolder", a.c_str());
+    SetRegText(kDialogSection, "LastFolder", a.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -534,8 +547,8 @@ TEST_F(ImportDialog, F5ListsTheFolderAgainWhereverTheFocusIs)
     const std::string f = SubFolder(temp, "F"), g = SubFolder(temp, "G");
     WriteMeas(f, {"m0.orb6"});
     WriteMeas(g, {"g0.orb6"});
-    SetRegText(kSection, "UsedFolder0", f.c_str());
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "UsedFolder0", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {

@@ -3,8 +3,9 @@
 // fails without stopping an import. Against the stand-in host in this
 // program's folder.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "resource.h"
+#include "tests/support/StandInHost.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-const char kSection[] = "ORB600Import";
 
 using Strings = std::vector<std::string>;
 
@@ -30,7 +29,7 @@ TEST_F(HandOverMarks, ImportedBeforeIsMarkedAndAskedFor)
     const std::string f = SubFolder(temp, "DATA");
     for (int i = 0; i < 12; ++i)
         WriteSmallMeas(f, ("M" + std::to_string(10 + i) + ".orb6").c_str(), false);
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     StandInHost host;
     ASSERT_TRUE(host.Running());
     auto kept = [&] {
@@ -101,7 +100,7 @@ TEST_F(HandOverMarks, ARecordThatFailsNeverStopsTheImport)
     const std::string f = SubFolder(temp, "DATA");
     for (const char* name : {"A.orb6", "B.orb6"})
         WriteSmallMeas(f, name, false);
-    SetRegText(kSection, "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     const std::string folder = m_appData.Path() + "Tarnwell\\ORB600 Import";
     struct Case {
         const char* what;

@@ -96,10 +96,12 @@ TEST_F(MeasurementList, SortsByClickedColumnWithArrowsAndStoresTheOrder)
     ScratchFolder temp;
     const std::string f = SubFolder(temp, "F");
     // Sizes grow a.. c by padding; start times make the zero come first.
-    WriteMeas(f, {"b.orb6", 1700000300, "S2", 2, 0, 30});
-    WriteMeas(f, {"A.orb6", 0, "s3", 1, 1, 10});
-    WriteMeas(f, {"_c.orb6", 1700000100, "S1", 0, 0, 20});
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    for (const MeterFile& meas :
+         {MeterFile("b.orb6").StartTime(1700000300).Serial("S2").Mode(MeterMode::WB).Padding(30),
+          MeterFile("A.orb6").StartTime(0).Serial("s3").Mode(MeterMode::HA).StoreRaw().Padding(10),
+          MeterFile("_c.orb6").StartTime(1700000100).Serial("S1").Padding(20)})
+        WriteMeas(f, meas);
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -160,12 +162,12 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
 {
     ScratchFolder temp;
     const std::string f = SubFolder(temp, "F");
-    WriteMeas(f, {"m1.orb6", 1, "S", 0, 0, 40});
-    WriteMeas(f, {"m2.orb6", 1, "S", 0, 1, 0});
-    WriteMeas(f, {"m3.orb6", 1, "S", 0, 0, 20});
-    WriteMeas(f, {"m4.orb6", 1, "S", 0, 0, 10});
+    WriteMeas(f, MeterFile("m1.orb6").StartTime(1).Serial("S").Padding(40));
+    WriteMeas(f, MeterFile("m2.orb6").StartTime(1).Serial("S").StoreRaw());
+    WriteMeas(f, MeterFile("m3.orb6").StartTime(1).Serial("S").Padding(20));
+    WriteMeas(f, MeterFile("m4.orb6").StartTime(1).Serial("S").Padding(10));
     WriteFile(f + "m2.raw", "0123456789AB");
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
     SetRegInt(kListSection, "SortColumn", 3);
     SetRegInt(kListSection, "SortOrder", 1);
 
@@ -280,9 +282,9 @@ TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowWhereTheMouseRests)
     ScratchFolder temp;
     const std::string f = SubFolder(temp, "F");
     // Listed by name descending: the rows stand in the other order than the records.
-    WriteMeas(f, {"a.orb6", 1700000000, "ORB6-2023-000417", 0, 0, 0});
-    WriteMeas(f, {"b.orb6", 0, "S2", 2, 1, 0});
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    WriteMeas(f, MeterFile("a.orb6").StartTime(1700000000).Serial("ORB6-2023-000417"));
+    WriteMeas(f, MeterFile("b.orb6").StartTime(0).Serial("S2").Mode(MeterMode::WB).StoreRaw());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
@@ -341,7 +343,7 @@ TEST_F(MeasurementList, CtrlASelectsEveryRowAndSpaceTicksThemAll)
     const std::string f = SubFolder(temp, "F");
     for (const char* name : {"a1.orb6", "a2.orb6", "b.orb6"})
         WriteMeas(f, {name});
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {

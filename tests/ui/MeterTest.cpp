@@ -2,9 +2,10 @@
 // volume, and the dialog is sent the notifications the system sends when a
 // volume arrives or goes.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "resource.h"
 #include "settings/ZrProfile.h"
+#include "tests/support/StandInHost.h"
 
 #include <dbt.h>
 
@@ -14,8 +15,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-const char kSection[] = "ORB600Import";
 
 // Drive M: of the prefix, whose folder (meter-volume beside dosdevices, as
 // the test scripts link it) is there while the volume is plugged in.
@@ -103,7 +102,7 @@ TEST_F(Meter, PluggedInIsListedOrOffered)
                 WriteSmallMeas(drive.Folder() + c.meterFolder, name, false);
         }
         ProfileFreeAll(); // the last case's dialog left its folder in the cache
-        SetRegText(kSection, "LastFolder", c.listing ? listed.c_str() : "");
+        SetRegText(kDialogSection, "LastFolder", c.listing ? listed.c_str() : "");
         const std::string meter = drive.Root() + (c.meterFolder ? c.meterFolder : "");
 
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
@@ -155,13 +154,10 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
     WriteSmallMeas(data, "B.orb6", false);
     StandInHost host;
     ASSERT_TRUE(host.Running());
-    SetRegText(kSection, "LastFolder", (drive.Root() + "DATA\\").c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
+    RunImportDialog(dlg, drive.Root() + "DATA\\", [&](HWND hDlg) {
         ASSERT_EQ(2, dlg.m_listMeas.GetItemCount());
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
         drive.Remove();
         SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, drive.Unit());
         EXPECT_NE(std::string::npos, Notice(hDlg).find("The drive " + drive.Root().substr(0, 2)))
@@ -190,14 +186,11 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
     MeterVolume drive;
     ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
     WriteSmallMeas(drive.Folder(), "M.orb6", false);
-    SetRegText(kSection, "LastFolder", listed.c_str());
     StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
     ASSERT_TRUE(host.Running());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+    RunImportDialog(dlg, listed, [&](HWND hDlg) {
         std::vector<std::string> seen;
         BoxCloser closer([&](const ShownBox&) {
             if (seen.empty())

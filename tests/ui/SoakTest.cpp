@@ -3,16 +3,15 @@
 // measurement or a scan (handles, window and GDI objects, memory, temporary
 // files) it must give back.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "framework/FindHandle.h"
 #include "resource.h"
+#include "tests/support/StandInHost.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-const char kSection[] = "ORB600Import";
 
 // What the process holds, read between rounds.
 struct Figures {
@@ -177,7 +176,7 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
         std::snprintf(name, sizeof(name), "S%04d.orb6", i);
         WriteSmallMeas(scanFolder, name, false);
     }
-    SetRegText(kSection, "LastFolder", scanFolder.c_str());
+    SetRegText(kDialogSection, "LastFolder", scanFolder.c_str());
 
     TempFolderScope tempScope(tempFolder);
     StandInHost host;

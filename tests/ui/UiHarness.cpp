@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 namespace {
@@ -23,27 +22,15 @@ std::string ProfileKey(const CWinApp& app)
 
 } // namespace
 
-std::string SubFolder(const ScratchFolder& scratch, const char* name)
-{
-    std::string path = scratch.Path() + name + "\\";
-    ::CreateDirectoryA(path.c_str(), nullptr);
-    return path;
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 void WriteMeas(const std::string& folder, const MeterFile& meas)
 {
-    const std::string header = "\"StartDateTime\":" + std::to_string(meas.startTime) +
-                               ",\"SerialNum\":\"" + meas.serial + "\"";
-    const std::string settings = "\"TAG_OPERATING_MODE_20\":" + std::to_string(meas.mode) +
-                                 ",\"TAG_STORE_RAW_53\":" + std::to_string(meas.storeRaw);
-    WriteFile(folder + meas.name, MeterJson(settings, "", header) +
-                                      std::string(static_cast<size_t>(meas.padding), ' '));
+    const std::string header = "\"StartDateTime\":" + std::to_string(meas.nStartTime) +
+                               ",\"SerialNum\":\"" + meas.pszSerial + "\"";
+    const std::string settings =
+        "\"TAG_OPERATING_MODE_20\":" + std::to_string(static_cast<int>(meas.mode)) +
+        ",\"TAG_STORE_RAW_53\":" + (meas.bStoreRaw ? "1" : "0");
+    WriteFile(folder + meas.pszName, MeterJson(settings, "", header) +
+                                         std::string(static_cast<size_t>(meas.nPadding), ' '));
 }
 
 void UiTest::SetUp()
@@ -118,6 +105,17 @@ long long UiTest::RegInt(const char* section, const char* name) const
                        nullptr, &value, &size) != ERROR_SUCCESS)
         return -1;
     return value;
+}
+
+INT_PTR UiTest::RunImportDialog(CORB600MainDlg& dlg, const std::string& folder,
+                                const std::function<void(HWND hDlg)>& body)
+{
+    SetRegText(kDialogSection, "LastFolder", folder.c_str());
+    return RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        body(hDlg);
+    });
 }
 
 void UiTest::ExitTool()
@@ -268,6 +266,19 @@ void Tick(HWND hList, int item, bool ticked)
     state.stateMask = LVIS_STATEIMAGEMASK;
     state.state = INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1);
     ::SendMessageA(hList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+}
+
+void TickAll(HWND hList)
+{
+    Tick(hList, -1, true);
+}
+
+std::vector<std::string> PressImport(HWND hDlg)
+{
+    std::vector<std::string> boxes =
+        CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
+    return boxes;
 }
 
 std::vector<std::string> ColumnTexts(HWND hList, int column)

@@ -4,6 +4,8 @@
 
 #include "app/ORB600App.h"
 #include "tests/support/BoxCloser.h"
+#include "tests/support/MeterJson.h"
+#include "tests/support/StandInHost.h"
 #include "tests/support/ToolProcess.h"
 #include "ui/ORB600MainDlg.h"
 
@@ -13,20 +15,53 @@
 #include <string>
 #include <vector>
 
-// A folder made inside the scratch folder; ends with a backslash.
-std::string SubFolder(const ScratchFolder& scratch, const char* name);
+// The dialog's section of the settings, as the tool names it.
+constexpr char kDialogSection[] = "ORB600Import";
 
+// The meter's operating modes, as its files number them.
+enum class MeterMode { Vib = 0, HA = 1, WB = 2 };
+
+// A meter file to write, each field named where a test sets it:
+// MeterFile("b.orb6").StartTime(0).Mode(MeterMode::WB).Padding(30).
 struct MeterFile {
-    const char* name;
-    long long startTime = 1700000000;
-    const char* serial = "SN1";
-    int mode = 0; // 0 Vib, 1 HA, 2 WB
-    int storeRaw = 0;
-    int padding = 0; // blanks that set the file size apart
+    // Not explicit: a file that only has a name is written as {"a.orb6"}.
+    MeterFile(const char* pszFileName) : pszName(pszFileName) {}
+    MeterFile& StartTime(long long n)
+    {
+        nStartTime = n;
+        return *this;
+    }
+    MeterFile& Serial(const char* psz)
+    {
+        pszSerial = psz;
+        return *this;
+    }
+    MeterFile& Mode(MeterMode m)
+    {
+        mode = m;
+        return *this;
+    }
+    MeterFile& StoreRaw()
+    {
+        bStoreRaw = true;
+        return *this;
+    }
+    // Blanks after the text that set the file's size apart.
+    MeterFile& Padding(int n)
+    {
+        nPadding = n;
+        return *this;
+    }
+
+    const char* pszName;
+    long long nStartTime = 1700000000;
+    const char* pszSerial = "SN1";
+    MeterMode mode = MeterMode::Vib;
+    bool bStoreRaw = false;
+    int nPadding = 0;
 };
 
 void WriteMeas(const std::string& folder, const MeterFile& meas);
-void WriteFile(const std::string& path, const std::string& text);
 
 // The tool's application object with a registry profile of this test alone,
 // removed at the end.
@@ -42,6 +77,11 @@ protected:
     std::string RegText(const char* section, const char* name) const;
     // -1 when the value is not there or of another type.
     long long RegInt(const char* section, const char* name) const;
+
+    // The opening of an import test: the dialog run on the folder, its last
+    // folder, with the folder listed and every row ticked before body runs.
+    INT_PTR RunImportDialog(CORB600MainDlg& dlg, const std::string& folder,
+                            const std::function<void(HWND hDlg)>& body);
 
     // The exit steps of the tool: the settings reach the registry here.
     void ExitTool();
@@ -79,6 +119,10 @@ void PostKey(HWND hFocus, UINT vk);
 
 // Ticks or clears the check box of a list row; of every row for item -1.
 void Tick(HWND hList, int item, bool ticked);
+void TickAll(HWND hList);
+// Presses "&Import selected..."; the message boxes of the run, closed with OK.
+// The progress bar is gone again whichever way the run ended.
+std::vector<std::string> PressImport(HWND hDlg);
 // Display texts of a list column, top to bottom.
 std::vector<std::string> ColumnTexts(HWND hList, int column);
 std::vector<std::string> ComboItems(HWND hCombo);

@@ -3,8 +3,9 @@
 // busy, routed by the dialog manager, turned into double-clicks. In a prefix
 // of its own, so that no other program's window lies over the dialog.
 
-#include "ImportHarness.h"
+#include "UiHarness.h"
 #include "resource.h"
+#include "tests/support/StandInHost.h"
 
 #include <string>
 #include <vector>
@@ -117,7 +118,6 @@ TEST_F(UserInput, DoubleClickOrTwoKeyPressesOnImportAreOneRun)
     const std::string f = SubFolder(temp, "DATA");
     for (const char* name : {"A.orb6", "B.orb6", "C.orb6"})
         WriteSmallMeas(f, name, false);
-    SetRegText("ORB600Import", "LastFolder", f.c_str());
     const Strings once = {"5",  "26 ok", "2",     "27", "22", "26 ok", "2",
                           "27", "22",    "26 ok", "2",  "27", "22",    "4"};
     struct Case {
@@ -130,9 +130,7 @@ TEST_F(UserInput, DoubleClickOrTwoKeyPressesOnImportAreOneRun)
         StandInHost host;
         ASSERT_TRUE(host.Running());
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-        RunDialog(dlg, [&](HWND hDlg) {
-            FirstScan(hDlg);
-            TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        RunImportDialog(dlg, f, [&](HWND hDlg) {
             BringToFront(hDlg);
             HWND hButton = ::GetDlgItem(hDlg, IDC_IMPORT);
             ASSERT_TRUE(::IsWindowEnabled(hButton));
@@ -162,13 +160,10 @@ TEST_F(UserInput, TypedFolderThenAltIListsItAndEscapeStillCloses)
     WriteSmallMeas(a, "a1.orb6", false);
     for (const char* name : {"b1.orb6", "b2.orb6", "b3.orb6"})
         WriteSmallMeas(b, name, false);
-    SetRegText("ORB600Import", "LastFolder", a.c_str());
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     bool bEnded = false;
-    const INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
-        FirstScan(hDlg);
-        TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+    const INT_PTR result = RunImportDialog(dlg, a, [&](HWND hDlg) {
         BringToFront(hDlg);
         HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
         HWND hEdit = ::FindWindowExA(hCombo, nullptr, "Edit", nullptr);

@@ -1,46 +1,59 @@
-#include "ImportHarness.h"
+#include "StandInHost.h"
 
 #include "framework/FindHandle.h"
 #include "handover/HandOverNames.h"
-#include "resource.h"
-#include "tests/support/MeterJson.h"
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
-void WriteSmallMeas(const std::string& folder, const char* name, bool storeRaw, int bands)
-{
-    WriteFile(folder + name, SmallOctaveMeterJson(2, bands, 3 + 6, storeRaw));
-}
+namespace {
+
+const DWORD kTimeout = 60000;
+
+} // namespace
 
 StandInHost::StandInHost(const std::string& options)
+    : m_pRecordFolder(std::make_unique<ScratchFolder>()), m_folder(BinFolder()),
+      m_recordFile(m_pRecordFolder->Path() + "record.txt")
 {
-    char name[64];
-    std::snprintf(name, sizeof(name), "import-record-%lu.txt",
-                  static_cast<unsigned long>(::GetCurrentProcessId()));
-    m_record = m_folder.Path() + name;
-    m_process.Start(BinFolder() + "qax4sim.exe",
-                    "qax4sim -n -record \"" + m_record + "\" " + options);
-    m_hWnd = m_process.WaitForWindow(60000);
+    Start(options);
+}
+
+StandInHost::StandInHost(const std::string& folder, const std::string& recordFile)
+    : m_folder(folder), m_recordFile(recordFile)
+{
 }
 
 StandInHost::~StandInHost()
 {
     if (::IsWindow(m_hWnd)) {
         ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
-        if (!m_process.WaitForExit(60000))
-            ADD_FAILURE() << "the stand-in host did not end within 60 s of being closed";
+        if (!m_process.WaitForExit(kTimeout))
+            ADD_FAILURE() << "the stand-in host did not end within " << kTimeout / 1000
+                          << " s of being closed";
     }
+}
+
+bool StandInHost::Start(const std::string& options)
+{
+    const std::string line = "qax4sim -n -record \"" + m_recordFile + "\" " + options;
+    if (!m_process.Start(m_folder + "qax4sim.exe", line))
+        return false;
+    m_hWnd = m_process.WaitForWindow(kTimeout);
+    return m_hWnd != nullptr;
+}
+
+bool StandInHost::WaitForExit()
+{
+    return m_process.WaitForExit(kTimeout);
 }
 
 std::vector<std::string> StandInHost::Commands() const
 {
     std::vector<std::string> commands;
-    std::ifstream in(m_record);
+    std::ifstream in(m_recordFile);
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> f;
         std::stringstream ss(line);
@@ -69,17 +82,4 @@ std::vector<std::string> HandOverLeftovers()
         while (find.Next(fd));
     }
     return left;
-}
-
-void TickAll(HWND hList)
-{
-    Tick(hList, -1, true);
-}
-
-std::vector<std::string> PressImport(HWND hDlg)
-{
-    std::vector<std::string> boxes =
-        CollectMessageBoxes([&] { ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0); });
-    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
-    return boxes;
 }
