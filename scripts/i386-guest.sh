@@ -5,8 +5,8 @@
 # qemu-i386-static dies once threads start.
 #
 #   i386-guest.sh image
-#       Builds the guest unless it is cached (about 10 min and 2 GB of disk
-#       the first time) and prints its folder. The cache lives outside the
+#       Builds the guest unless it is cached (some minutes and 2.3 GB of
+#       disk the first time) and prints its folder. The cache lives outside the
 #       clone, under a key of this recipe: ORB_GUEST_CACHE, by default
 #       ~/.cache/orb600-guest.
 #   i386-guest.sh run SHARE JOB SECONDS

@@ -4,8 +4,8 @@
 # UndefinedBehaviorSanitizer, the folder scan's tests under ThreadSanitizer,
 # the Windows x86_64 build under wine64, and last the Windows i686 build's
 # tests of the Windows half under 32-bit Wine in an emulated i386 machine
-# (scripts/i386-guest.sh, built once and cached; scripts/i686-tests.sh names
-# the subset that runs there). Ends with the seconds each stage took.
+# (scripts/i386-guest.sh, built once and cached, beside the builds; the
+# programs labelled i686 run there). Ends with the seconds each stage took.
 #
 # bash scripts/test.sh --i686-all: every i686 test program and end-to-end
 # case in the guest, not only the subset.
