@@ -212,8 +212,8 @@ void CORB600MainDlg::OnImportSelected(HWND hButton)
     LoadHandOvers();
     if (m_bCloseAfterRun)
         OnCancel();
-    else if (m_dwArrivedUnits)
-        OnVolumesArrived(); // a meter plugged in during the run
+    else
+        OnRunEnded();
 }
 
 void CORB600MainDlg::LoadHandOvers()
@@ -308,7 +308,7 @@ void CORB600MainDlg::OnCancel()
         return;
     }
     // Closed from a box of the scan: no more boxes after it.
-    ++m_nScan;
+    CancelScan();
     if (UpdateData(TRUE))
         ProfileWriteInt(kSection, "Raw", m_bImportRaw);
     EndDialog(IDCANCEL);

@@ -65,6 +65,9 @@ protected:
     // The folder scanned into a new object; null when another scan or the
     // close ended this one.
     std::unique_ptr<CORB600Folder> ScanFolder(const CString& strFolder);
+    // Ends the scan under way, as a new scan does: it stops and shows no
+    // more boxes.
+    void CancelScan();
     // A folder picked outside the folder field, as Browse and a drop give
     // one: listed unless it is the listed folder already.
     void ChooseFolder(const CString& strChosen);
@@ -84,6 +87,8 @@ protected:
     // listed when the dialog lists nothing (or a folder gone), else offered
     // in the notice line.
     void OnVolumesArrived();
+    // After a run: the volumes plugged in while it lasted, if any.
+    void OnRunEnded();
     // The folder offered, listed: by F6 or a click on the notice.
     void ListOfferedMeter();
     // A notice about a folder listed before goes with the new list; an offer
@@ -105,7 +110,7 @@ private:
     // run lasts.
     DWORD m_dwArrivedUnits = 0;
     CString m_strOffered;   // the meter's folder the notice offers
-    unsigned m_nScan = 0;   // scans begun and closes: a scan that sees another ends
+    unsigned m_nScan = 0;   // scans begun and cancelled: a scan that sees another ends
     unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
     unsigned m_nListedAtPress = 0;
     bool m_bPressPending = false;
