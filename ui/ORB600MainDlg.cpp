@@ -23,7 +23,7 @@ const UINT kFirstScanDelay = 50; // ms: the dialog shows before the first scan
 
 CORB600MainDlg::CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance)
     : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd),
-      m_pFolder(std::make_unique<CORB600Folder>()), m_picker(picker), m_nHostInstance(nHostInstance)
+      m_pFolder(std::make_unique<CORB600Folder>()), m_nHostInstance(nHostInstance), m_picker(picker)
 {
 }
 

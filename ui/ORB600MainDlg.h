@@ -1,4 +1,6 @@
-// CORB600MainDlg: the import dialog, the tool's only window.
+// CORB600MainDlg: the import dialog, the tool's only window. Its code lies in
+// three files, one block of this class each; a field that more than one of
+// them uses stands in the first.
 #pragma once
 
 #include "FolderHistory.h"
@@ -12,6 +14,7 @@
 #include <vector>
 
 class CORB600MainDlg : public CZrResizingDialog {
+    // --- The dialog, the press and the import (ORB600MainDlg.cpp) ---
 public:
     // nHostInstance: which host to import into when several offer a slot,
     // -1 for none; the picker shows "&Browse...".
@@ -19,6 +22,9 @@ public:
 
     // The timer whose first tick, once the dialog shows, lists the folder.
     static constexpr UINT_PTR kFirstScanTimer = 1;
+
+    // F5 lists the folder again wherever the focus is in the dialog.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CORB600FileListCtrl m_listMeas;
     CString m_strFolder; // exchanged with the folder field
@@ -32,9 +38,6 @@ public:
     CORB600HandOvers m_handOvers;
     CProgressCtrl m_progress;
     int m_bImportRaw = 0; // 0 or 1: hand over raw signals
-
-    // F5 lists the folder again wherever the focus is in the dialog.
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -50,18 +53,36 @@ protected:
     void ImportRecords(const std::vector<int>& arrRecords);
     // The hand-over record read again; its problem, the first time, told.
     void LoadHandOvers();
-    void OnFolderSelChange();
-    void OnBrowse();
-    void OnFolderKillFocus();
-    void OnRefresh();
-    // A folder, or files and folders, dragged onto the dialog.
-    void OnDropFiles(HDROP hDrop);
     LRESULT OnChecksChanged(WPARAM wParam);
     LRESULT OnSortChanged(WPARAM wParam, LPARAM lParam);
-    void OnTimer(UINT_PTR nIDEvent);
     // After the controls have moved: the size is kept for the next start.
     void OnResized();
+    // Enables the import controls for what is ticked and shows the notice
+    // over an empty list.
+    void UpdateControls();
+    // A control disabled while it has the focus would leave the dialog
+    // without one: the focus moves on first, to the list where it can.
+    void EnableControl(int nID, BOOL bEnable);
+    // What, arriving while the import run lasts, would change the folder,
+    // the list or its records, or start a second run.
+    static bool ChangesTheList(UINT message, WPARAM wParam);
 
+private:
+    // The run imports from m_pFolder, and its message boxes dispatch what is
+    // posted to this dialog meanwhile.
+    bool m_bImporting = false;
+    // Closed during the run: it stops after the measurement being handed
+    // over, and the dialog closes then.
+    bool m_bCloseAfterRun = false;
+    unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
+    unsigned m_nListedAtPress = 0;
+    bool m_bPressPending = false;
+    CPressButton m_buttonImport;
+    CComboBox m_comboFolder;
+    int m_nHostInstance;
+
+    // --- The folder and its scan (ORB600MainDlgFolder.cpp) ---
+protected:
     // The folder scanned into a new object; null when another scan or the
     // close ended this one.
     std::unique_ptr<CORB600Folder> ScanFolder(const CString& strFolder);
@@ -75,12 +96,20 @@ protected:
     // the folder field's current-folder entry. A scan that fails leaves the
     // listed folder as it was, the field naming it.
     void ShowFolder(BOOL bCurrentFolderEntry);
-    // Enables the import controls for what is ticked and shows the notice
-    // over an empty list.
-    void UpdateControls();
-    // A control disabled while it has the focus would leave the dialog
-    // without one: the focus moves on first, to the list where it can.
-    void EnableControl(int nID, BOOL bEnable);
+    void OnFolderSelChange();
+    void OnBrowse();
+    void OnFolderKillFocus();
+    void OnRefresh();
+    // A folder, or files and folders, dragged onto the dialog.
+    void OnDropFiles(HDROP hDrop);
+    void OnTimer(UINT_PTR nIDEvent);
+
+private:
+    unsigned m_nScan = 0;    // scans begun and cancelled: a scan that sees another ends
+    IFolderPicker& m_picker; // not owned
+
+    // --- The meter plugged in and pulled out, and the notice (ORB600MainDlgMeter.cpp) ---
+protected:
     // A volume plugged in or pulled out (WM_DEVICECHANGE).
     void OnDeviceChange(WPARAM nEvent, LPARAM lParam);
     // The meter's folder on the volumes plugged in since the last look:
@@ -95,27 +124,10 @@ protected:
     // of another folder stays.
     void OnFolderListed();
     void SetMeterNotice(const CString& strText);
-    // What, arriving while the import run lasts, would change the folder,
-    // the list or its records, or start a second run.
-    static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
-    // The run imports from m_pFolder, and its message boxes dispatch what is
-    // posted to this dialog meanwhile.
-    bool m_bImporting = false;
-    // Closed during the run: it stops after the measurement being handed
-    // over, and the dialog closes then.
-    bool m_bCloseAfterRun = false;
     // Volumes plugged in and not yet looked at (bit 0 for A:): kept while a
     // run lasts.
     DWORD m_dwArrivedUnits = 0;
-    CString m_strOffered;   // the meter's folder the notice offers
-    unsigned m_nScan = 0;   // scans begun and cancelled: a scan that sees another ends
-    unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
-    unsigned m_nListedAtPress = 0;
-    bool m_bPressPending = false;
-    CPressButton m_buttonImport;
-    CComboBox m_comboFolder;
-    IFolderPicker& m_picker; // not owned
-    int m_nHostInstance;
+    CString m_strOffered; // the meter's folder the notice offers
 };
