@@ -26,18 +26,17 @@ public:
     // F5 lists the folder again wherever the focus is in the dialog.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    CORB600FileListCtrl m_listMeas;
-    CString m_strFolder; // exchanged with the folder field
-    // The folder the list shows and its records: the one a run imports from.
-    // Replaced whole by a complete scan, never while a run lasts.
-    std::unique_ptr<CORB600Folder> m_pFolder;
-    CFolderHistory m_history;
+    const CORB600FileListCtrl& GetList() const { return m_listMeas; }
+    // The folder field's text as last exchanged with the field.
+    const CString& GetFolderFieldText() const { return m_strFolder; }
+    // The folder the list shows and its records.
+    const CORB600Folder& GetFolder() const { return *m_pFolder; }
+    const CFolderHistory& GetHistory() const { return m_history; }
+
     // What was handed over before, read again with every folder listed and
-    // added to as the run goes; the list marks rows by it.
-    CHandOverRecord m_handOverRecord;
+    // added to as the run goes; the list marks rows by it. Public for the
+    // import bench, which empties it so that every press is a first one.
     CORB600HandOvers m_handOvers;
-    CProgressCtrl m_progress;
-    int m_bImportRaw = 0; // 0 or 1: hand over raw signals
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -68,6 +67,15 @@ protected:
     static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
+    CORB600FileListCtrl m_listMeas;
+    CString m_strFolder; // exchanged with the folder field
+    // The folder the list shows and its records: the one a run imports from.
+    // Replaced whole by a complete scan, never while a run lasts.
+    std::unique_ptr<CORB600Folder> m_pFolder;
+    CFolderHistory m_history;
+    CHandOverRecord m_handOverRecord; // m_handOvers is read from it
+    CProgressCtrl m_progress;
+    int m_bImportRaw = 0; // 0 or 1: hand over raw signals
     // The run imports from m_pFolder, and its message boxes dispatch what is
     // posted to this dialog meanwhile.
     bool m_bImporting = false;
