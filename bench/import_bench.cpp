@@ -59,7 +59,7 @@ void Measure(HWND hDlg)
 
     CORB600MainDlg& dlg = *s_pDlg;
     std::vector<int> checked;
-    dlg.m_listMeas.GetCheckedRecords(checked);
+    dlg.GetList().GetCheckedRecords(checked);
     f.measurements = static_cast<int>(checked.size());
 
     CORB600ImportRequest request;
@@ -74,7 +74,7 @@ void Measure(HWND hDlg)
                        reinterpret_cast<LPARAM>(hButton));
         double t1 = Now();
         CSilentReporter reporter;
-        ZrExchangeStatus status = ImportMeasurements(request, *dlg.m_pFolder, checked, reporter);
+        ZrExchangeStatus status = ImportMeasurements(request, dlg.GetFolder(), checked, reporter);
         double t2 = Now();
         if (status != ZrExchangeStatus::Ok || reporter.m_nMessages) {
             std::fprintf(stderr, "the import failed (code %d): is the stand-in host running?\n",

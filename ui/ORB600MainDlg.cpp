@@ -23,7 +23,7 @@ const UINT kFirstScanDelay = 50; // ms: the dialog shows before the first scan
 
 CORB600MainDlg::CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance)
     : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd),
-      m_pFolder(std::make_unique<CORB600Folder>()), m_picker(picker), m_nHostInstance(nHostInstance)
+      m_pFolder(std::make_unique<CORB600Folder>()), m_nHostInstance(nHostInstance), m_picker(picker)
 {
 }
 
@@ -212,8 +212,8 @@ void CORB600MainDlg::OnImportSelected(HWND hButton)
     LoadHandOvers();
     if (m_bCloseAfterRun)
         OnCancel();
-    else if (m_dwArrivedUnits)
-        OnVolumesArrived(); // a meter plugged in during the run
+    else
+        OnRunEnded();
 }
 
 void CORB600MainDlg::LoadHandOvers()
@@ -308,7 +308,7 @@ void CORB600MainDlg::OnCancel()
         return;
     }
     // Closed from a box of the scan: no more boxes after it.
-    ++m_nScan;
+    CancelScan();
     if (UpdateData(TRUE))
         ProfileWriteInt(kSection, "Raw", m_bImportRaw);
     EndDialog(IDCANCEL);

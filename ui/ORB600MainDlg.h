@@ -1,4 +1,6 @@
-// CORB600MainDlg: the import dialog, the tool's only window.
+// CORB600MainDlg: the import dialog, the tool's only window. Its code lies in
+// three files, one block of this class each; a field that more than one of
+// them uses stands in the first.
 #pragma once
 
 #include "FolderHistory.h"
@@ -12,6 +14,7 @@
 #include <vector>
 
 class CORB600MainDlg : public CZrResizingDialog {
+    // --- The dialog, the press and the import (ORB600MainDlg.cpp) ---
 public:
     // nHostInstance: which host to import into when several offer a slot,
     // -1 for none; the picker shows "&Browse...".
@@ -20,21 +23,20 @@ public:
     // The timer whose first tick, once the dialog shows, lists the folder.
     static constexpr UINT_PTR kFirstScanTimer = 1;
 
-    CORB600FileListCtrl m_listMeas;
-    CString m_strFolder; // exchanged with the folder field
-    // The folder the list shows and its records: the one a run imports from.
-    // Replaced whole by a complete scan, never while a run lasts.
-    std::unique_ptr<CORB600Folder> m_pFolder;
-    CFolderHistory m_history;
-    // What was handed over before, read again with every folder listed and
-    // added to as the run goes; the list marks rows by it.
-    CHandOverRecord m_handOverRecord;
-    CORB600HandOvers m_handOvers;
-    CProgressCtrl m_progress;
-    int m_bImportRaw = 0; // 0 or 1: hand over raw signals
-
     // F5 lists the folder again wherever the focus is in the dialog.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    const CORB600FileListCtrl& GetList() const { return m_listMeas; }
+    // The folder field's text as last exchanged with the field.
+    const CString& GetFolderFieldText() const { return m_strFolder; }
+    // The folder the list shows and its records.
+    const CORB600Folder& GetFolder() const { return *m_pFolder; }
+    const CFolderHistory& GetHistory() const { return m_history; }
+
+    // What was handed over before, read again with every folder listed and
+    // added to as the run goes; the list marks rows by it. Public for the
+    // import bench, which empties it so that every press is a first one.
+    CORB600HandOvers m_handOvers;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -50,21 +52,51 @@ protected:
     void ImportRecords(const std::vector<int>& arrRecords);
     // The hand-over record read again; its problem, the first time, told.
     void LoadHandOvers();
-    void OnFolderSelChange();
-    void OnBrowse();
-    void OnFolderKillFocus();
-    void OnRefresh();
-    // A folder, or files and folders, dragged onto the dialog.
-    void OnDropFiles(HDROP hDrop);
     LRESULT OnChecksChanged(WPARAM wParam);
     LRESULT OnSortChanged(WPARAM wParam, LPARAM lParam);
-    void OnTimer(UINT_PTR nIDEvent);
     // After the controls have moved: the size is kept for the next start.
     void OnResized();
+    // Enables the import controls for what is ticked and shows the notice
+    // over an empty list.
+    void UpdateControls();
+    // A control disabled while it has the focus would leave the dialog
+    // without one: the focus moves on first, to the list where it can.
+    void EnableControl(int nID, BOOL bEnable);
+    // What, arriving while the import run lasts, would change the folder,
+    // the list or its records, or start a second run.
+    static bool ChangesTheList(UINT message, WPARAM wParam);
 
+private:
+    CORB600FileListCtrl m_listMeas;
+    CString m_strFolder; // exchanged with the folder field
+    // The folder the list shows and its records: the one a run imports from.
+    // Replaced whole by a complete scan, never while a run lasts.
+    std::unique_ptr<CORB600Folder> m_pFolder;
+    CFolderHistory m_history;
+    CHandOverRecord m_handOverRecord; // m_handOvers is read from it
+    CProgressCtrl m_progress;
+    int m_bImportRaw = 0; // 0 or 1: hand over raw signals
+    // The run imports from m_pFolder, and its message boxes dispatch what is
+    // posted to this dialog meanwhile.
+    bool m_bImporting = false;
+    // Closed during the run: it stops after the measurement being handed
+    // over, and the dialog closes then.
+    bool m_bCloseAfterRun = false;
+    unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
+    unsigned m_nListedAtPress = 0;
+    bool m_bPressPending = false;
+    CPressButton m_buttonImport;
+    CComboBox m_comboFolder;
+    int m_nHostInstance;
+
+    // --- The folder and its scan (ORB600MainDlgFolder.cpp) ---
+protected:
     // The folder scanned into a new object; null when another scan or the
     // close ended this one.
     std::unique_ptr<CORB600Folder> ScanFolder(const CString& strFolder);
+    // Ends the scan under way, as a new scan does: it stops and shows no
+    // more boxes.
+    void CancelScan();
     // A folder picked outside the folder field, as Browse and a drop give
     // one: listed unless it is the listed folder already.
     void ChooseFolder(const CString& strChosen);
@@ -72,45 +104,38 @@ protected:
     // the folder field's current-folder entry. A scan that fails leaves the
     // listed folder as it was, the field naming it.
     void ShowFolder(BOOL bCurrentFolderEntry);
-    // Enables the import controls for what is ticked and shows the notice
-    // over an empty list.
-    void UpdateControls();
-    // A control disabled while it has the focus would leave the dialog
-    // without one: the focus moves on first, to the list where it can.
-    void EnableControl(int nID, BOOL bEnable);
+    void OnFolderSelChange();
+    void OnBrowse();
+    void OnFolderKillFocus();
+    void OnRefresh();
+    // A folder, or files and folders, dragged onto the dialog.
+    void OnDropFiles(HDROP hDrop);
+    void OnTimer(UINT_PTR nIDEvent);
+
+private:
+    unsigned m_nScan = 0;    // scans begun and cancelled: a scan that sees another ends
+    IFolderPicker& m_picker; // not owned
+
+    // --- The meter plugged in and pulled out, and the notice (ORB600MainDlgMeter.cpp) ---
+protected:
     // A volume plugged in or pulled out (WM_DEVICECHANGE).
     void OnDeviceChange(WPARAM nEvent, LPARAM lParam);
     // The meter's folder on the volumes plugged in since the last look:
     // listed when the dialog lists nothing (or a folder gone), else offered
     // in the notice line.
     void OnVolumesArrived();
+    // After a run: the volumes plugged in while it lasted, if any.
+    void OnRunEnded();
     // The folder offered, listed: by F6 or a click on the notice.
     void ListOfferedMeter();
     // A notice about a folder listed before goes with the new list; an offer
     // of another folder stays.
     void OnFolderListed();
     void SetMeterNotice(const CString& strText);
-    // What, arriving while the import run lasts, would change the folder,
-    // the list or its records, or start a second run.
-    static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
-    // The run imports from m_pFolder, and its message boxes dispatch what is
-    // posted to this dialog meanwhile.
-    bool m_bImporting = false;
-    // Closed during the run: it stops after the measurement being handed
-    // over, and the dialog closes then.
-    bool m_bCloseAfterRun = false;
     // Volumes plugged in and not yet looked at (bit 0 for A:): kept while a
     // run lasts.
     DWORD m_dwArrivedUnits = 0;
-    CString m_strOffered;   // the meter's folder the notice offers
-    unsigned m_nScan = 0;   // scans begun and closes: a scan that sees another ends
-    unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
-    unsigned m_nListedAtPress = 0;
-    bool m_bPressPending = false;
-    CPressButton m_buttonImport;
-    CComboBox m_comboFolder;
-    IFolderPicker& m_picker; // not owned
-    int m_nHostInstance;
+    CString m_strOffered; // the meter's folder the notice offers
 };

@@ -20,6 +20,12 @@ std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFold
     return pFolder;
 }
 
+void CORB600MainDlg::CancelScan()
+{
+    // The scan's sink took the count when it began: it ends before its next file.
+    ++m_nScan;
+}
+
 void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
 {
     KillTimer(nIDEvent);

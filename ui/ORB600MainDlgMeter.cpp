@@ -58,6 +58,12 @@ void CORB600MainDlg::OnVolumesArrived()
     SetMeterNotice(strText);
 }
 
+void CORB600MainDlg::OnRunEnded()
+{
+    if (m_dwArrivedUnits)
+        OnVolumesArrived();
+}
+
 void CORB600MainDlg::ListOfferedMeter()
 {
     if (m_strOffered.IsEmpty())

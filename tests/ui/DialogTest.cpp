@@ -107,7 +107,7 @@ TEST_F(ImportDialog, FirstRunWithoutSettings)
         EXPECT_TRUE(Visible(hDlg, IDC_EMPTY_NOTICE));
         EXPECT_FALSE(Visible(hDlg, IDC_PROGRESS));
         EXPECT_EQ(0, ItemCount(hDlg));
-        EXPECT_EQ(10u, dlg.m_history.GetUsedFolders().size());
+        EXPECT_EQ(10u, dlg.GetHistory().GetUsedFolders().size());
     });
     EXPECT_EQ(IDCANCEL, result);
     ExitTool();
@@ -138,7 +138,7 @@ TEST_F(ImportDialog, HistoryLastFolderAndTypedFolders)
         EXPECT_FALSE(::GetWindowLongPtrA(hCombo, GWL_STYLE) & CBS_SORT);
         // D stands after the first empty entry: never read.
         EXPECT_EQ(Items({last + "#0", b + "#0", a + "#0"}), ComboItems(hCombo));
-        EXPECT_EQ("", dlg.m_history.GetUsedFolders()[3].str());
+        EXPECT_EQ("", dlg.GetHistory().GetUsedFolders()[3].str());
         EXPECT_EQ(last, WindowText(hCombo));
         FirstScan(hDlg);
         EXPECT_EQ(1, ItemCount(hDlg));
@@ -507,10 +507,10 @@ TEST_F(ImportDialog, DroppedItemsListTheirFolderAsBrowsingWould)
             SCOPED_TRACE(step.name);
             // Listed only if the current folder is scanned again.
             const std::string lateName = "late" + std::to_string(++late) + ".orb6";
-            WriteMeas(dlg.m_strFolder.str(), {lateName.c_str()});
+            WriteMeas(dlg.GetFolderFieldText().str(), {lateName.c_str()});
             DropOn(hDlg, step.dropped);
             EXPECT_EQ(step.folder, WindowText(hCombo));
-            EXPECT_EQ(step.folder, dlg.m_strFolder.str());
+            EXPECT_EQ(step.folder, dlg.GetFolderFieldText().str());
             EXPECT_EQ(step.items, ItemCount(hDlg));
             EXPECT_EQ(step.combo, ComboItems(hCombo));
         }
@@ -536,7 +536,7 @@ TEST_F(ImportDialog, DropOfTheFolderJustTypedListsIt)
         ::SetWindowTextA(hCombo, b.c_str());
         DropOn(hDlg, {b});
         EXPECT_EQ(2, ItemCount(hDlg));
-        EXPECT_EQ(b, dlg.m_pFolder->GetPath().str());
+        EXPECT_EQ(b, dlg.GetFolder().GetPath().str());
         EXPECT_EQ(Items({b + "#1", a + "#0"}), ComboItems(hCombo));
     });
 }
@@ -579,7 +579,7 @@ TEST_F(ImportDialog, F5ListsTheFolderAgainWhereverTheFocusIs)
         ::SetWindowTextA(hEdit, g.c_str());
         PressF5(hEdit);
         EXPECT_EQ(1, ItemCount(hDlg));
-        EXPECT_EQ(g, dlg.m_strFolder.str());
+        EXPECT_EQ(g, dlg.GetFolderFieldText().str());
         EXPECT_EQ(Items({g + "#1", f + "#0"}), ComboItems(hCombo));
     });
 }

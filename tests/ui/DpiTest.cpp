@@ -156,7 +156,7 @@ TEST_F(DialogScale, SortArrowKeepsItsSizeBesideTheHeaderText)
             reinterpret_cast<HWND>(::SendDlgItemMessageA(hDlg, IDC_MEAS_LIST, LVM_GETHEADER, 0, 0));
         HDITEMA item = {};
         item.mask = HDI_BITMAP;
-        ::SendMessageA(hHeader, HDM_GETITEMA, dlg.m_listMeas.GetSortColumn(),
+        ::SendMessageA(hHeader, HDM_GETITEMA, dlg.GetList().GetSortColumn(),
                        reinterpret_cast<LPARAM>(&item));
         BITMAP bm = {};
         ASSERT_NE(0, ::GetObjectA(item.hbm, sizeof(bm), &bm)) << "no arrow on the sort column";

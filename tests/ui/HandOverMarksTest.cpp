@@ -67,13 +67,13 @@ TEST_F(HandOverMarks, ImportedBeforeIsMarkedAndAskedFor)
             HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
             int nMarked = 0;
             for (int item = 0; item < 12; ++item) {
-                const int nRecord = static_cast<int>(dlg.m_listMeas.GetItemData(item));
-                if (dlg.m_listMeas.HandedOverAt(nRecord) == 0)
+                const int nRecord = static_cast<int>(dlg.GetList().GetItemData(item));
+                if (dlg.GetList().HandedOverAt(nRecord) == 0)
                     continue;
                 ++nMarked;
                 EXPECT_NE(std::string::npos,
-                          dlg.m_listMeas.GetRowTip(item).str().find("Imported: handed over on "))
-                    << dlg.m_listMeas.GetRowTip(item).GetString();
+                          dlg.GetList().GetRowTip(item).str().find("Imported: handed over on "))
+                    << dlg.GetList().GetRowTip(item).GetString();
             }
             EXPECT_EQ(c.nMarked, nMarked);
             Tick(hList, -1, true);

@@ -180,7 +180,7 @@ TEST_F(DialogImport, APressWithAFolderTypedAndNotListedListsItFirst)
             });
             EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
             EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
-            EXPECT_EQ(b, dlg.m_pFolder->GetPath().str());
+            EXPECT_EQ(b, dlg.GetFolder().GetPath().str());
             EXPECT_EQ((Strings{"N.orb6", "M.orb6"}), ColumnTexts(hList, 0));
             EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
         });
@@ -252,12 +252,12 @@ TEST_F(DialogImport, AScanWithoutMemoryLeavesTheListedFolder)
         s_nFailAllocationsFrom = 0;
         EXPECT_EQ(1u, closer.Take().size());
         EXPECT_EQ((Strings{"a2.orb6", "a1.orb6"}), ColumnTexts(hList, 0));
-        EXPECT_EQ(a, dlg.m_pFolder->GetPath().str());
+        EXPECT_EQ(a, dlg.GetFolder().GetPath().str());
         EXPECT_EQ(a, WindowText(hCombo));
         std::vector<int> ticked;
-        dlg.m_listMeas.GetCheckedRecords(ticked);
+        dlg.GetList().GetCheckedRecords(ticked);
         ASSERT_EQ(1u, ticked.size());
-        EXPECT_EQ("a2.orb6", dlg.m_pFolder->GetRecord(ticked[0])->m_strFileName.str());
+        EXPECT_EQ("a2.orb6", dlg.GetFolder().GetRecord(ticked[0])->m_strFileName.str());
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hDlg, IDC_PROGRESS)));
     });

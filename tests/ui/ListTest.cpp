@@ -126,7 +126,7 @@ TEST_F(MeasurementList, SortsByClickedColumnWithArrowsAndStoresTheOrder)
         int previous = 0;
         for (const Click& click : clicks) {
             SCOPED_TRACE(click.column);
-            bool ascending = click.column != previous || !dlg.m_listMeas.IsSortAscending();
+            bool ascending = click.column != previous || !dlg.GetList().IsSortAscending();
             ClickHeading(hList, click.column);
             EXPECT_EQ(click.order, ColumnTexts(hList, 0));
             EXPECT_EQ(ascending ? "up" : "down", Arrow(hList, click.column));
@@ -152,7 +152,7 @@ TEST_F(MeasurementList, StoredSortColumnBeyondTheLastIsTheLast)
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunDialog(dlg, [&](HWND hDlg) {
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
-        EXPECT_EQ(5, dlg.m_listMeas.GetSortColumn());
+        EXPECT_EQ(5, dlg.GetList().GetSortColumn());
         EXPECT_EQ("up", Arrow(hList, 5));
         EXPECT_EQ("", Arrow(hList, 0));
     });
@@ -203,15 +203,15 @@ TEST_F(MeasurementList, TickingASelectedRowTicksTheSelection)
         // Record indexes in display order, whatever the order on disk.
         Tick(hList, 2, true);
         std::vector<int> records;
-        dlg.m_listMeas.GetCheckedRecords(records);
+        dlg.GetList().GetCheckedRecords(records);
         std::vector<std::string> names;
         for (int r : records)
-            names.push_back(dlg.m_pFolder->GetRecord(r)->m_strFileName.str());
+            names.push_back(dlg.GetFolder().GetRecord(r)->m_strFileName.str());
         EXPECT_EQ((std::vector<std::string>{"m2.orb6", "m4.orb6", "m3.orb6", "m1.orb6"}), names);
 
         // A new scan clears every tick.
         FirstScan(hDlg);
-        dlg.m_listMeas.GetCheckedRecords(records);
+        dlg.GetList().GetCheckedRecords(records);
         EXPECT_TRUE(records.empty());
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDlg, IDC_IMPORT)));
     });
@@ -291,7 +291,7 @@ TEST_F(MeasurementList, RowTipShowsEveryCellOfTheRowWhereTheMouseRests)
         HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
         FirstScan(hDlg);
         ASSERT_EQ((std::vector<std::string>{"b.orb6", "a.orb6"}), ColumnTexts(hList, 0));
-        HWND hTip = dlg.m_listMeas.GetRowTipWindow();
+        HWND hTip = dlg.GetList().GetRowTipWindow();
         ASSERT_TRUE(hTip);
 
         const std::string started = ColumnTexts(hList, 1)[1];

@@ -108,7 +108,7 @@ TEST_F(Meter, PluggedInIsListedOrOffered)
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         RunDialog(dlg, [&](HWND hDlg) {
             FirstScan(hDlg);
-            const std::string before = dlg.m_pFolder->GetPath().str();
+            const std::string before = dlg.GetFolder().GetPath().str();
             if (c.listingGone) {
                 ::DeleteFileA((listed + "L.orb6").c_str());
                 ::RemoveDirectoryA(listed.c_str());
@@ -120,7 +120,7 @@ TEST_F(Meter, PluggedInIsListedOrOffered)
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             const std::string list = c.list;
             if (list == "F6" || list == "click") {
-                EXPECT_EQ(before, dlg.m_pFolder->GetPath().str()) << "listed without asking";
+                EXPECT_EQ(before, dlg.GetFolder().GetPath().str()) << "listed without asking";
                 EXPECT_NE(std::string::npos, Notice(hDlg).find(meter)) << Notice(hDlg);
                 if (list == "F6")
                     PostKey(::GetDlgItem(hDlg, IDC_MEAS_LIST), VK_F6);
@@ -129,13 +129,13 @@ TEST_F(Meter, PluggedInIsListedOrOffered)
                                    reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, IDC_METER_NOTICE)));
             }
             if (list.empty()) {
-                EXPECT_EQ(before, dlg.m_pFolder->GetPath().str());
+                EXPECT_EQ(before, dlg.GetFolder().GetPath().str());
                 EXPECT_EQ("", Notice(hDlg));
                 return;
             }
-            EXPECT_EQ(meter, dlg.m_pFolder->GetPath().str());
+            EXPECT_EQ(meter, dlg.GetFolder().GetPath().str());
             EXPECT_EQ(meter, WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
-            EXPECT_EQ(2, dlg.m_listMeas.GetItemCount());
+            EXPECT_EQ(2, dlg.GetList().GetItemCount());
             EXPECT_EQ("", Notice(hDlg));
         });
     }
@@ -157,7 +157,7 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
 
     CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
     RunImportDialog(dlg, drive.Root() + "DATA\\", [&](HWND hDlg) {
-        ASSERT_EQ(2, dlg.m_listMeas.GetItemCount());
+        ASSERT_EQ(2, dlg.GetList().GetItemCount());
         drive.Remove();
         SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, drive.Unit());
         EXPECT_NE(std::string::npos, Notice(hDlg).find("The drive " + drive.Root().substr(0, 2)))
@@ -195,13 +195,13 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
         BoxCloser closer([&](const ShownBox&) {
             if (seen.empty())
                 SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, drive.Unit());
-            seen.push_back(dlg.m_pFolder->GetPath().str() + "|" + Notice(hDlg));
+            seen.push_back(dlg.GetFolder().GetPath().str() + "|" + Notice(hDlg));
         });
         ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
         ASSERT_EQ(2u, seen.size());
         EXPECT_EQ(listed + "|", seen[0]);
         EXPECT_EQ(listed + "|", seen[1]);
-        EXPECT_EQ(listed, dlg.m_pFolder->GetPath().str());
+        EXPECT_EQ(listed, dlg.GetFolder().GetPath().str());
         EXPECT_NE(std::string::npos, Notice(hDlg).find(drive.Root())) << Notice(hDlg);
     });
     EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "4"}), host.Commands());

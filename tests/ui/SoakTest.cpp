@@ -191,7 +191,7 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
         // imported, then the other folder dropped and listed again with F5.
         auto round = [&](int imports, int scans) {
             DropOn(hDlg, {importFolder});
-            ASSERT_EQ(kImports, dlg.m_listMeas.GetItemCount());
+            ASSERT_EQ(kImports, dlg.GetList().GetItemCount());
             for (int i = 0; i < imports; ++i)
                 Tick(hList, i, true);
             std::vector<std::string> boxes = PressImport(hDlg);
@@ -199,7 +199,7 @@ TEST_F(DialogSoak, HundredsOfImportsAndScansGiveBackWhatTheyTook)
             DropOn(hDlg, {scanFolder});
             for (int i = 1; i < scans; ++i)
                 PressF5(hList);
-            ASSERT_EQ(kScanned, dlg.m_listMeas.GetItemCount());
+            ASSERT_EQ(kScanned, dlg.GetList().GetItemCount());
         };
         // The first round may fill caches for good: it lists as often as the
         // long one, as the heap settles only after many scans on worker threads.
