@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -39,9 +40,22 @@ StandInHost::~StandInHost()
 bool StandInHost::Start(const std::string& options)
 {
     const std::string line = "qax4sim -n -record \"" + m_recordFile + "\" " + options;
-    if (!m_process.Start(m_folder + "qax4sim.exe", line))
-        return false;
-    m_hWnd = m_process.WaitForWindow(kTimeout);
+    // Wine now and then fails to start a program on a loaded machine, or
+    // starts it only to end it at once: that is asked again, and said.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        DWORD dwCode = 0;
+        if (!m_process.Start(m_folder + "qax4sim.exe", line)) {
+            std::fprintf(stderr, "qax4sim did not start (error %lu): %s\n", ::GetLastError(),
+                         attempt < 3 ? "asking again" : "giving up");
+            continue;
+        }
+        m_hWnd = m_process.WaitForWindow(kTimeout);
+        if (m_hWnd || !m_process.WaitForExit(1, &dwCode))
+            break; // a window, or none in time from a host still running
+        std::fprintf(stderr, "qax4sim ended with 0x%08lX before its window showed: %s\n",
+                     static_cast<unsigned long>(dwCode),
+                     attempt < 3 ? "asking again" : "giving up");
+    }
     return m_hWnd != nullptr;
 }
 
