@@ -260,5 +260,8 @@ prepare_prefix() {
 
 # Drive M: of the prefix stands for a meter's volume: the tests plug it in by
 # making the folder meter-volume beside dosdevices, and pull it out by
-# removing it.
-meter_drive() { ln -sfn ../meter-volume "$WINEPREFIX/dosdevices/m:"; }
+# removing it. Drive N: (meter-volume-n) stands for a second meter.
+meter_drive() {
+    ln -sfn ../meter-volume "$WINEPREFIX/dosdevices/m:"
+    ln -sfn ../meter-volume-n "$WINEPREFIX/dosdevices/n:"
+}

@@ -4,11 +4,17 @@
 // program's folder.
 
 #include "UiHarness.h"
+#include "handover/HandOverRecord.h"
+#include "meas/ZrDateTime.h"
 #include "resource.h"
+#include "tests/support/MeterJson.h"
 #include "tests/support/StandInHost.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,4 +149,133 @@ TEST_F(HandOverMarks, ARecordThatFailsNeverStopsTheImport)
         ::DeleteFileA((folder + "\\HandOvers.txt").c_str());
         ::RemoveDirectoryA(folder.c_str());
     }
+}
+
+namespace {
+
+// A meter file written into the folder whose hand-over at nAt (0: none) is in
+// the user's record before the dialog starts: times the test chooses, so
+// that the question's date can be told apart from the other hand-overs.
+struct HandedOver {
+    const char* pszName;
+    int64_t nAt;
+    bool bRaw = false;
+};
+
+void WriteHandedOver(const std::string& folder, const std::vector<HandedOver>& files)
+{
+    CHandOverRecord record;
+    for (const HandedOver& file : files) {
+        const std::string text = SmallOctaveMeterJson(2, 1, 9, file.bRaw);
+        WriteFile(folder + file.pszName, text);
+        if (file.bRaw)
+            WriteFile(folder + std::string(file.pszName, std::strlen(file.pszName) - 4) + "raw",
+                      std::string(48, '\x01'));
+        if (file.nAt == 0)
+            continue;
+        const std::unique_ptr<CORB600Json> pRecord = MakeRecord(text, file.pszName);
+        ASSERT_NE(nullptr, pRecord) << file.pszName;
+        ASSERT_TRUE(record.Add(*pRecord, file.nAt)) << record.TakeProblem().GetString();
+    }
+}
+
+void TickOnly(HWND hList, const Strings& names)
+{
+    const Strings shown = ColumnTexts(hList, 0);
+    Tick(hList, -1, false);
+    for (size_t item = 0; item < shown.size(); ++item)
+        if (std::find(names.begin(), names.end(), shown[item]) != names.end())
+            Tick(hList, static_cast<int>(item), true);
+}
+
+} // namespace
+
+// The question names how many were handed over before, of how many ticked,
+// the last date and how many are new, each where its text says: counts that
+// all differ, and a last hand-over that is neither the first nor the last
+// row, so that a swap or the wrong date shows.
+TEST_F(HandOverMarks, TheQuestionNamesItsCountsAndTheLastDate)
+{
+    const int64_t kLast = 1700090000;
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    ASSERT_NO_FATAL_FAILURE(WriteHandedOver(f, {{"A.orb6", 0},
+                                                {"B.orb6", 1700007200},
+                                                {"C.orb6", kLast},
+                                                {"D.orb6", 1700000000},
+                                                {"E.orb6", 0}}));
+    const std::string last = FormatDateTime(kLast).str();
+    struct Case {
+        const char* what;
+        Strings ticked;
+        int nAnswer; // nothing imported: no host runs
+        std::string text;
+    } cases[] = {
+        {"some ticked handed over before",
+         {"A.orb6", "B.orb6", "C.orb6", "D.orb6", "E.orb6"},
+         IDCANCEL,
+         "3 of the 5 ticked measurements were imported before (the last on " + last +
+             ").\n\nYes: import all 5 again.\nNo: import only the 2 new ones.\nCancel: import "
+             "nothing."},
+        {"all of them",
+         {"B.orb6", "C.orb6", "D.orb6"},
+         IDNO,
+         "All 3 ticked measurements were imported before (the last on " + last +
+             ").\n\nImport them again?"},
+    };
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TickOnly(::GetDlgItem(hDlg, IDC_MEAS_LIST), c.ticked);
+            BoxCloser closer;
+            closer.AnswerWith(c.nAnswer);
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            const std::vector<ShownBox> boxes = closer.Take();
+            ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+            EXPECT_EQ(c.text, boxes[0].text);
+        }
+    });
+}
+
+// With raw signals gone since the folder was listed (a meter pulled out),
+// the raw-signal question counts the measurements the first answer kept:
+// after "only the new ones", not those left out.
+TEST_F(HandOverMarks, TheRawSignalQuestionCountsWhatWillBeImported)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    ASSERT_NO_FATAL_FAILURE(WriteHandedOver(f, {{"A.orb6", 1700000000, true},
+                                                {"B.orb6", 0, true},
+                                                {"C.orb6", 0},
+                                                {"D.orb6", 1700000000}}));
+    struct Case {
+        const char* what;
+        int nAgain; // the answer to the question about those imported before
+        const char* pszCounts;
+    } cases[] = {
+        {"only the new ones", IDNO, "1 of the 2"},
+        {"all again", IDYES, "2 of the 4"},
+    };
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
+        ASSERT_EQ(4, ::SendDlgItemMessageA(hDlg, IDC_MEAS_LIST, LVM_GETITEMCOUNT, 0, 0));
+        ASSERT_EQ(BST_CHECKED, ::IsDlgButtonChecked(hDlg, IDC_IMPORT_RAW));
+        for (const char* name : {"A.raw", "B.raw"})
+            ASSERT_TRUE(::DeleteFileA((f + name).c_str())) << name;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // "No" to the raw signals: nothing is handed over, and no host runs.
+            int nShown = 0;
+            BoxCloser closer(
+                [&](const ShownBox&) { closer.AnswerWith(nShown++ == 0 ? c.nAgain : IDNO); });
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            const std::vector<ShownBox> boxes = closer.Take();
+            ASSERT_EQ(2u, boxes.size()) << testing::PrintToString(boxes);
+            EXPECT_EQ(std::string("The raw signals of ") + c.pszCounts +
+                          " measurements to import are no longer there (the meter may have been "
+                          "removed).\n\nImport them without their raw signals?",
+                      boxes[1].text);
+        }
+    });
 }

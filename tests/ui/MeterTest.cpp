@@ -17,14 +17,17 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Drive M: of the prefix, whose folder (meter-volume beside dosdevices, as
-// the test scripts link it) is there while the volume is plugged in.
+// the test scripts link it) is there while the volume is plugged in; N:
+// (meter-volume-n) stands for a second meter.
 class MeterVolume {
 public:
-    MeterVolume()
+    explicit MeterVolume(char cDrive = 'M') : m_cDrive(cDrive)
     {
         char szPrefix[MAX_PATH] = "";
         ::GetEnvironmentVariableA("WINEPREFIX", szPrefix, MAX_PATH);
-        std::string folder = std::string("Z:") + szPrefix + "\\meter-volume\\";
+        std::string folder =
+            std::string("Z:") + szPrefix + "\\meter-volume" +
+            (cDrive == 'M' ? "" : std::string("-") + static_cast<char>(cDrive | 0x20)) + "\\";
         for (char& c : folder)
             c = c == '/' ? '\\' : c;
         m_folder = folder;
@@ -37,12 +40,13 @@ public:
 
     // Where the volume's files are written, and its drive.
     const std::string& Folder() const { return m_folder; }
-    static std::string Root() { return "M:\\"; }
-    static DWORD Unit() { return 1u << ('M' - 'A'); }
+    std::string Root() const { return std::string(1, m_cDrive) + ":\\"; }
+    DWORD Unit() const { return 1u << (m_cDrive - 'A'); }
     bool Mapped() const { return ::GetFileAttributesA(Root().c_str()) != INVALID_FILE_ATTRIBUTES; }
     void Remove() { RemoveFolderTree(m_folder); }
 
 private:
+    char m_cDrive;
     std::string m_folder;
 };
 
@@ -205,4 +209,115 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
         EXPECT_NE(std::string::npos, Notice(hDlg).find(drive.Root())) << Notice(hDlg);
     });
     EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "4"}), host.Commands());
+}
+
+// A meter only offered goes with its drive: F6 or a click on the notice then
+// lists nothing. Another drive pulled out leaves the offer.
+TEST_F(Meter, AnOfferGoesWithItsDrive)
+{
+    struct Case {
+        const char* what;
+        bool bOwnDrive; // the offered drive is pulled out, else another one
+        bool bClick;    // listed by a click on the notice, else F6
+    } cases[] = {
+        {"its drive pulled out, then F6", true, false},
+        {"its drive pulled out, then a click", true, true},
+        {"another drive pulled out", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder temp;
+        const std::string listed = SubFolder(temp, "LISTED");
+        WriteSmallMeas(listed, "L.orb6", false);
+        MeterVolume drive;
+        ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+        ::CreateDirectoryA((drive.Folder() + "DATA").c_str(), nullptr);
+        WriteSmallMeas(drive.Folder() + "DATA\\", "M.orb6", false);
+        ProfileFreeAll(); // the last case's dialog left its folder in the cache
+        SetRegText(kDialogSection, "LastFolder", listed.c_str());
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, drive.Unit());
+            ASSERT_NE(std::string::npos, Notice(hDlg).find(drive.Root() + "DATA\\"))
+                << Notice(hDlg);
+            if (c.bOwnDrive) {
+                drive.Remove();
+                SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, drive.Unit());
+                EXPECT_EQ("", Notice(hDlg));
+            } else {
+                SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, 1u << ('N' - 'A'));
+                EXPECT_NE(std::string::npos, Notice(hDlg).find(drive.Root())) << Notice(hDlg);
+            }
+            const Strings boxes = CollectMessageBoxes([&] {
+                if (c.bClick)
+                    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_METER_NOTICE, STN_CLICKED),
+                                   reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, IDC_METER_NOTICE)));
+                else
+                    PostKey(hList, VK_F6);
+            });
+            EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+            const std::string folder = c.bOwnDrive ? listed : drive.Root() + "DATA\\";
+            EXPECT_EQ(folder, WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
+            EXPECT_EQ((Strings{c.bOwnDrive ? "L.orb6" : "M.orb6"}), ColumnTexts(hList, 0));
+        });
+    }
+}
+
+// The drives plugged in are looked at once: one that came during a run is
+// offered after it, not again after the next run, and a second meter that
+// comes later is offered, not the first again.
+TEST_F(Meter, APluggedInDriveIsLookedAtOnce)
+{
+    ScratchFolder temp;
+    const std::string listed = SubFolder(temp, "LISTED");
+    for (const char* name : {"A.orb6", "B.orb6"})
+        WriteSmallMeas(listed, name, false);
+    MeterVolume drive;
+    MeterVolume second('N');
+    ASSERT_TRUE(drive.Mapped() && second.Mapped())
+        << "no drives M: and N: for the meters (scripts/lib.sh, meter_drive)";
+    WriteSmallMeas(drive.Folder(), "M.orb6", false);
+    WriteSmallMeas(second.Folder(), "N.orb6", false);
+    StandInHost host("-reply 2=7"); // a host error for each measurement: a box each
+    ASSERT_TRUE(host.Running());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, listed, [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        bool bPlugged = false;
+        {
+            BoxCloser closer([&](const ShownBox&) {
+                if (!bPlugged) {
+                    bPlugged = true;
+                    SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, drive.Unit());
+                }
+            });
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        }
+        ASSERT_TRUE(bPlugged) << "the run showed no box to plug the meter in during";
+        ASSERT_EQ("A meter was plugged in: " + drive.Root() +
+                      ". Press F6 or click here to list it.",
+                  Notice(hDlg));
+        PostKey(hList, VK_F6);
+        ASSERT_EQ((Strings{"M.orb6"}), ColumnTexts(hList, 0));
+
+        // Back to the folder listed before, and a second run from it.
+        DropOn(hDlg, {listed});
+        ASSERT_EQ((Strings{"B.orb6", "A.orb6"}), ColumnTexts(hList, 0));
+        ASSERT_EQ("", Notice(hDlg));
+        TickAll(hList);
+        {
+            BoxCloser closer;
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            EXPECT_EQ(2u, closer.Take().size()) << "the second run's boxes of the host's errors";
+        }
+        EXPECT_EQ("", Notice(hDlg)) << "the first meter offered again after the next run";
+
+        SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, second.Unit());
+        EXPECT_NE(std::string::npos, Notice(hDlg).find(second.Root())) << Notice(hDlg);
+        EXPECT_EQ((Strings{"B.orb6", "A.orb6"}), ColumnTexts(hList, 0));
+    });
 }
