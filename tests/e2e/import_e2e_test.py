@@ -256,7 +256,15 @@ class Driver:
 
     def temp_folder(self):
         code, out = self.probe("temp")
-        unix = os.path.realpath(self.run("winepath", "-u", out.strip())[1].strip())
+        # Wine now and then fails to start winepath on a loaded machine
+        # ("Application could not be started"): asked again, and said.
+        for attempt in range(3):
+            path_code, path = self.run("winepath", "-u", out.strip())
+            unix = os.path.realpath(path.strip())
+            if code != 0 or (path_code == 0 and os.path.isdir(unix)):
+                break
+            print("winepath did not run (exit %d): Wine failed to start it; %s" %
+                  (path_code, "asking again" if attempt < 2 else "giving up"), file=sys.stderr)
         if code != 0 or not os.path.isdir(unix):
             raise Failure("no temporary folder of the Wine prefix (%r -> %r)" % (out, unix))
         return unix
