@@ -1,7 +1,7 @@
 // What the dialog remembers of what it handed over: the rows marked at the
-// next start, the question before importing them again, and a record that
-// fails without stopping an import. Against the stand-in host in this
-// program's folder.
+// next start, the question before importing them again (and a close while
+// a question of the press is up), and a record that fails without stopping
+// an import. Against the stand-in host in this program's folder.
 
 #include "UiHarness.h"
 #include "handover/HandOverRecord.h"
@@ -283,7 +283,7 @@ TEST_F(HandOverMarks, TheRawSignalQuestionCountsWhatWillBeImported)
 
 // The host's close while a question of the press is up, then Yes: the press
 // ends with nothing handed over, and the dialog closes.
-TEST_F(HandOverMarks, AClosedDuringAQuestionOfThePressImportsNothing)
+TEST_F(HandOverMarks, ACloseDuringAQuestionOfThePressImportsNothing)
 {
     struct Case {
         const char* what;
