@@ -1,8 +1,9 @@
-// CBusyScope: a long step on the window's thread (the import run). Its flag
-// is set while it lasts, however it ends; at its end the mouse and keyboard
-// input that waited meanwhile is dropped, as a modal loop would have
-// dropped it: the user aimed it at a window that has moved on since (the
-// second click of a double-click would start the step again).
+// CBusyScope: a long step on the window's thread (a press of Import, its
+// questions and its run). Its flag is set while it lasts, however it ends;
+// at its end the mouse and keyboard input that waited meanwhile is dropped,
+// as a modal loop would have dropped it: the user aimed it at a window that
+// has moved on since (the second click of a double-click would start the
+// step again).
 #pragma once
 
 #include <windows.h>

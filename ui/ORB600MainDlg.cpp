@@ -23,7 +23,7 @@ const UINT kFirstScanDelay = 50; // ms: the dialog shows before the first scan
 
 CORB600MainDlg::CORB600MainDlg(HWND hParentWnd, IFolderPicker& picker, int nHostInstance)
     : CZrResizingDialog(IDD_ORB600_DIALOG, hParentWnd),
-      m_pFolder(std::make_unique<CORB600Folder>()), m_nHostInstance(nHostInstance), m_picker(picker)
+      m_pFolder(std::make_shared<CORB600Folder>()), m_nHostInstance(nHostInstance), m_picker(picker)
 {
 }
 
@@ -81,13 +81,13 @@ BOOL CORB600MainDlg::OnInitDialog()
 BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F5) {
-        if (!m_bImporting)
+        if (!m_bPressing)
             OnRefresh();
         return TRUE;
     }
     // F6 lists the meter just plugged in, as a click on its notice does.
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F6) {
-        if (!m_bImporting)
+        if (!m_bPressing)
             ListOfferedMeter();
         return TRUE;
     }
@@ -115,8 +115,8 @@ bool CORB600MainDlg::ChangesTheList(UINT message, WPARAM wParam)
 
 LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_bImporting && ChangesTheList(message, wParam)) {
-        // A drop during the run is let go, not kept for afterwards.
+    if (m_bPressing && ChangesTheList(message, wParam)) {
+        // A drop during the press is let go, not kept for afterwards.
         if (message == WM_DROPFILES)
             CDropHandle dropped(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -200,20 +200,43 @@ void CORB600MainDlg::OnImportSelected(HWND hButton)
         ShowFolder(TRUE);
         return;
     }
+    Press();
+}
+
+void CORB600MainDlg::Press()
+{
+    // The press holds the folder object it was aimed at: a list replaced
+    // under it changes nothing for it.
+    const std::shared_ptr<const CORB600Folder> pFolder = m_pFolder;
     std::vector<int> arrTicked;
     m_listMeas.GetCheckedRecords(arrTicked);
-    const std::vector<int> arrRecords = ChooseRecordsToImport(m_listMeas, arrTicked);
-    if (arrRecords.empty() || (m_bImportRaw && !ConfirmRawSignalsGone(*m_pFolder, arrRecords)))
-        return;
-    CWaitCursor wait;
-    m_history.Remember(m_comboFolder, m_strFolder);
-    UpdateData(FALSE);
-    ImportRecords(arrRecords);
-    LoadHandOvers();
+    m_bCloseAfterRun = false;
+    bool bRan = false;
+    {
+        CBusyScope pressing(m_bPressing);
+        bRan = AskAndImport(*pFolder, arrTicked);
+    }
+    if (bRan)
+        LoadHandOvers();
     if (m_bCloseAfterRun)
         OnCancel();
     else
-        OnRunEnded();
+        OnPressEnded();
+}
+
+bool CORB600MainDlg::AskAndImport(const CORB600Folder& folder, const std::vector<int>& arrTicked)
+{
+    const std::vector<int> arrRecords = ChooseRecordsToImport(m_listMeas, arrTicked);
+    // A close during a question ends the press there, whatever the answer.
+    if (m_bCloseAfterRun || arrRecords.empty())
+        return false;
+    if (m_bImportRaw && (!ConfirmRawSignalsGone(folder, arrRecords) || m_bCloseAfterRun))
+        return false;
+    CWaitCursor wait;
+    m_history.Remember(m_comboFolder, m_strFolder);
+    UpdateData(FALSE);
+    ImportRecords(folder, arrRecords);
+    return true;
 }
 
 void CORB600MainDlg::LoadHandOvers()
@@ -225,7 +248,7 @@ void CORB600MainDlg::LoadHandOvers()
         AfxMessageBox(strProblem);
 }
 
-void CORB600MainDlg::ImportRecords(const std::vector<int>& arrRecords)
+void CORB600MainDlg::ImportRecords(const CORB600Folder& folder, const std::vector<int>& arrRecords)
 {
     CORB600ImportRequest request;
     // An unticked "Import Raw" keeps the raw signals back, as its label says.
@@ -234,15 +257,13 @@ void CORB600MainDlg::ImportRecords(const std::vector<int>& arrRecords)
     request.nHostInstance = m_nHostInstance;
     request.pHandOvers = &m_handOverRecord;
 
-    m_bCloseAfterRun = false;
     CDialogImportReporter reporter(m_progress, m_bCloseAfterRun);
     reporter.m_onHandedOver = [this](const CORB600Json& record, int64_t nHandedOver) {
         m_handOvers.Add(record, nHandedOver);
         m_listMeas.Invalidate();
         m_listMeas.UpdateWindow();
     };
-    CBusyScope importing(m_bImporting);
-    ImportMeasurements(request, *m_pFolder, arrRecords, reporter);
+    ImportMeasurements(request, folder, arrRecords, reporter);
 }
 
 void CORB600MainDlg::UpdateControls()
@@ -301,9 +322,9 @@ void CORB600MainDlg::OnResized()
 
 void CORB600MainDlg::OnCancel()
 {
-    // Closed from a box of the run, or while it waits for the host: the
-    // dialog goes once the run has stopped.
-    if (m_bImporting) {
+    // Closed from a box of the press, or while its run waits for the host:
+    // the dialog goes once the press has ended.
+    if (m_bPressing) {
         m_bCloseAfterRun = true;
         return;
     }

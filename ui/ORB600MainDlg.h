@@ -48,8 +48,14 @@ protected:
 
     // hButton: the button that was clicked; null for a command posted.
     void OnImportSelected(HWND hButton);
-    // Hands those records of the listed folder to the host.
-    void ImportRecords(const std::vector<int>& arrRecords);
+    // The press on the listed folder: its questions, then the run, all under
+    // the guard. A close meanwhile ends it, with nothing handed over when it
+    // comes during a question, and the dialog closes after it.
+    void Press();
+    // The questions, then the run; false when none took place.
+    bool AskAndImport(const CORB600Folder& folder, const std::vector<int>& arrTicked);
+    // Hands those records of the folder to the host.
+    void ImportRecords(const CORB600Folder& folder, const std::vector<int>& arrRecords);
     // The hand-over record read again; its problem, the first time, told.
     void LoadHandOvers();
     LRESULT OnChecksChanged(WPARAM wParam);
@@ -62,25 +68,25 @@ protected:
     // A control disabled while it has the focus would leave the dialog
     // without one: the focus moves on first, to the list where it can.
     void EnableControl(int nID, BOOL bEnable);
-    // What, arriving while the import run lasts, would change the folder,
-    // the list or its records, or start a second run.
+    // What, arriving while a press lasts, would change the folder, the list
+    // or its records, or start a second run.
     static bool ChangesTheList(UINT message, WPARAM wParam);
 
 private:
     CORB600FileListCtrl m_listMeas;
     CString m_strFolder; // exchanged with the folder field
-    // The folder the list shows and its records: the one a run imports from.
-    // Replaced whole by a complete scan, never while a run lasts.
-    std::unique_ptr<CORB600Folder> m_pFolder;
+    // The folder the list shows and its records, shared with the press aimed
+    // at it. Replaced whole by a complete scan, never while a press lasts.
+    std::shared_ptr<const CORB600Folder> m_pFolder;
     CFolderHistory m_history;
     CHandOverRecord m_handOverRecord; // m_handOvers is read from it
     CProgressCtrl m_progress;
     int m_bImportRaw = 0; // 0 or 1: hand over raw signals
-    // The run imports from m_pFolder, and its message boxes dispatch what is
-    // posted to this dialog meanwhile.
-    bool m_bImporting = false;
-    // Closed during the run: it stops after the measurement being handed
-    // over, and the dialog closes then.
+    // Set while a press lasts, its questions and its run: their message
+    // boxes dispatch what is posted to this dialog meanwhile.
+    bool m_bPressing = false;
+    // Closed during the press: a question ends it, the run stops after the
+    // measurement being handed over, and the dialog closes then.
     bool m_bCloseAfterRun = false;
     unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
     unsigned m_nListedAtPress = 0;
@@ -124,8 +130,8 @@ protected:
     // listed when the dialog lists nothing (or a folder gone), else offered
     // in the notice line.
     void OnVolumesArrived();
-    // After a run: the volumes plugged in while it lasted, if any.
-    void OnRunEnded();
+    // After a press: the volumes plugged in while it lasted, if any.
+    void OnPressEnded();
     // The folder offered, listed: by F6 or a click on the notice.
     void ListOfferedMeter();
     // A notice about a folder listed before goes with the new list; an offer
@@ -135,7 +141,7 @@ protected:
 
 private:
     // Volumes plugged in and not yet looked at (bit 0 for A:): kept while a
-    // run lasts.
+    // press lasts.
     DWORD m_dwArrivedUnits = 0;
     CString m_strOffered; // the meter's folder the notice offers
 };

@@ -95,7 +95,7 @@ void CORB600MainDlg::OnFolderKillFocus()
 
 void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
 {
-    std::unique_ptr<CORB600Folder> pFolder;
+    std::shared_ptr<const CORB600Folder> pFolder;
     try {
         pFolder = ScanFolder(m_strFolder);
     } catch (...) {

@@ -1,7 +1,8 @@
 // The import dialog and the meter, a removable volume: plugged in, its folder
 // is listed when the dialog lists nothing, else offered in the notice line;
-// the listed folder's volume pulled out is said there. Never during a run:
-// a volume that arrives then is looked at when the run has ended.
+// the listed folder's volume pulled out is said there. Never during a press
+// (its questions and its run): a volume that arrives then is looked at when
+// the press has ended.
 #include "ORB600MainDlg.h"
 
 #include "MeterVolumes.h"
@@ -20,7 +21,7 @@ void CORB600MainDlg::OnDeviceChange(WPARAM nEvent, LPARAM lParam)
 {
     if (const DWORD dwArrived = VolumeUnits(nEvent, lParam, DBT_DEVICEARRIVAL)) {
         m_dwArrivedUnits |= dwArrived;
-        if (!m_bImporting)
+        if (!m_bPressing)
             OnVolumesArrived();
         return;
     }
@@ -58,7 +59,7 @@ void CORB600MainDlg::OnVolumesArrived()
     SetMeterNotice(strText);
 }
 
-void CORB600MainDlg::OnRunEnded()
+void CORB600MainDlg::OnPressEnded()
 {
     if (m_dwArrivedUnits)
         OnVolumesArrived();

@@ -13,6 +13,16 @@ namespace {
 
 const DWORD kTimeout = 60000;
 
+// The tab-separated fields of a line of the host's record.
+std::vector<std::string> RecordFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string field; std::getline(ss, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
+
 } // namespace
 
 StandInHost::StandInHost(const std::string& options)
@@ -69,16 +79,26 @@ std::vector<std::string> StandInHost::Commands() const
     std::vector<std::string> commands;
     std::ifstream in(m_recordFile);
     for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string field; std::getline(ss, field, '\t');)
-            f.push_back(field);
+        const std::vector<std::string> f = RecordFields(line);
         std::string c = f.empty() ? "" : f[0];
         if (f.size() > 4 && (c == "26" || c == "20"))
             c += f[4].find(" ok") != std::string::npos ? " ok" : " bad";
         commands.push_back(c);
     }
     return commands;
+}
+
+std::vector<std::string> StandInHost::KeptNames() const
+{
+    const std::string kKept = "kept ";
+    std::vector<std::string> names;
+    std::ifstream in(m_recordFile);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = RecordFields(line);
+        if (f.size() > 4 && f[0] == "22" && f[4].rfind(kKept, 0) == 0 && f[4] != "kept nothing")
+            names.push_back(f[4].substr(kKept.size()));
+    }
+    return names;
 }
 
 std::vector<std::string> HandOverLeftovers()

@@ -34,6 +34,8 @@ public:
     const std::string& RecordFile() const { return m_recordFile; }
     // Command codes with what the host found: "26 ok", "20 ok", "4".
     std::vector<std::string> Commands() const;
+    // The names of the measurements the host kept, in the order it kept them.
+    std::vector<std::string> KeptNames() const;
 
 private:
     std::unique_ptr<ScratchFolder> m_pRecordFolder; // the first form's

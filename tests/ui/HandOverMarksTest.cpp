@@ -1,12 +1,13 @@
 // What the dialog remembers of what it handed over: the rows marked at the
-// next start, the question before importing them again, and a record that
-// fails without stopping an import. Against the stand-in host in this
-// program's folder.
+// next start, the question before importing them again (and a close while
+// a question of the press is up), and a record that fails without stopping
+// an import. Against the stand-in host in this program's folder.
 
 #include "UiHarness.h"
 #include "handover/HandOverRecord.h"
 #include "meas/ZrDateTime.h"
 #include "resource.h"
+#include "settings/ZrProfile.h"
 #include "tests/support/MeterJson.h"
 #include "tests/support/StandInHost.h"
 
@@ -278,4 +279,57 @@ TEST_F(HandOverMarks, TheRawSignalQuestionCountsWhatWillBeImported)
                       boxes[1].text);
         }
     });
+}
+
+// The host's close while a question of the press is up, then Yes: the press
+// ends with nothing handed over, and the dialog closes.
+TEST_F(HandOverMarks, ACloseDuringAQuestionOfThePressImportsNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<HandedOver> files;
+        bool bRawGone; // A.raw deleted once listed
+        bool bSent;    // WM_CLOSE sent, else posted
+        const char* question;
+    } cases[] = {
+        {"the question before a re-import, a close posted",
+         {{"A.orb6", 1700000000}, {"B.orb6", 1700000000}},
+         false,
+         false,
+         "All 2 ticked measurements were imported before"},
+        {"the raw-signal question, a close sent",
+         {{"A.orb6", 0, true}, {"B.orb6", 0}},
+         true,
+         true,
+         "The raw signals of 1 of the 2 measurements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetHandOvers();
+        ProfileFreeAll(); // the last case's dialog left its folder in the cache
+        ScratchFolder temp;
+        const std::string f = SubFolder(temp, "DATA");
+        ASSERT_NO_FATAL_FAILURE(WriteHandedOver(f, c.files));
+        StandInHost host;
+        ASSERT_TRUE(host.Running());
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        const INT_PTR result = RunImportDialog(dlg, f, [&](HWND hDlg) {
+            if (c.bRawGone)
+                ASSERT_TRUE(::DeleteFileA((f + "A.raw").c_str()));
+            BoxCloser closer([&](const ShownBox&) {
+                if (c.bSent)
+                    ::SendMessageA(hDlg, WM_CLOSE, 0, 0);
+                else
+                    ::PostMessageA(hDlg, WM_CLOSE, 0, 0);
+            });
+            closer.AnswerWith(IDYES);
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            const std::vector<ShownBox> boxes = closer.Take();
+            ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+            EXPECT_EQ(0u, boxes[0].text.find(c.question)) << boxes[0].text;
+            EXPECT_FALSE(::IsWindowVisible(hDlg)) << "the dialog stayed after the question";
+        });
+        EXPECT_EQ(IDCANCEL, result);
+        EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
+    }
 }

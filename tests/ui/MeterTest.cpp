@@ -9,6 +9,7 @@
 
 #include <dbt.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,52 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
         EXPECT_NE(std::string::npos, Notice(hDlg).find(drive.Root())) << Notice(hDlg);
     });
     EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "4"}), host.Commands());
+}
+
+// A meter plugged in while a question of the press is up waits for the
+// press, which imports from the folder it was aimed at: meter A pulled out,
+// the raw-signal question up, meter B plugged in; Yes hands over A's
+// measurements, without the raw signal that went, and B is listed after.
+TEST_F(Meter, PluggedInDuringAQuestionOfThePressWaitsForIt)
+{
+    MeterVolume a;
+    MeterVolume b('N');
+    ASSERT_TRUE(a.Mapped() && b.Mapped())
+        << "no drives M: and N: for the meters (scripts/lib.sh, meter_drive)";
+    const std::string data = a.Folder() + "DATA\\";
+    ::CreateDirectoryA(data.c_str(), nullptr);
+    WriteSmallMeas(data, "A1.orb6", true);
+    WriteFile(data + "A1.raw", std::string(48, '\x01'));
+    WriteSmallMeas(data, "A2.orb6", false);
+    for (const char* name : {"B1.orb6", "B2.orb6"})
+        WriteSmallMeas(b.Folder(), name, false);
+    StandInHost host;
+    ASSERT_TRUE(host.Running());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, a.Root() + "DATA\\", [&](HWND hDlg) {
+        a.Remove();
+        SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, a.Unit());
+        std::string listedAtQuestion;
+        BoxCloser closer([&](const ShownBox&) {
+            if (!listedAtQuestion.empty())
+                return;
+            SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, b.Unit());
+            listedAtQuestion = dlg.GetFolder().GetPath().str();
+        });
+        closer.AnswerWith(IDYES);
+        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        const std::vector<ShownBox> boxes = closer.Take();
+        ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
+        EXPECT_EQ(0u, boxes[0].text.find("The raw signals of 1 of the 2")) << boxes[0].text;
+        EXPECT_EQ(a.Root() + "DATA\\", listedAtQuestion);
+        EXPECT_EQ(b.Root(), dlg.GetFolder().GetPath().str());
+        EXPECT_EQ((Strings{"B2.orb6", "B1.orb6"}),
+                  ColumnTexts(::GetDlgItem(hDlg, IDC_MEAS_LIST), 0));
+    });
+    Strings kept = host.KeptNames();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ((Strings{"A1.orb6", "A2.orb6"}), kept);
 }
 
 // A meter only offered goes with its drive: F6 or a click on the notice then
