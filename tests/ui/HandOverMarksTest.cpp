@@ -314,8 +314,9 @@ TEST_F(HandOverMarks, ACloseDuringAQuestionOfThePressImportsNothing)
         ASSERT_TRUE(host.Running());
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
         const INT_PTR result = RunImportDialog(dlg, f, [&](HWND hDlg) {
-            if (c.bRawGone)
+            if (c.bRawGone) {
                 ASSERT_TRUE(::DeleteFileA((f + "A.raw").c_str()));
+            }
             BoxCloser closer([&](const ShownBox&) {
                 if (c.bSent)
                     ::SendMessageA(hDlg, WM_CLOSE, 0, 0);
