@@ -93,8 +93,8 @@ ensure_display private
 # network, the disk and one emulated processor.
 mkdir -p "$BUILD"
 guest_start=$SECONDS
-(bash "$ROOT/scripts/i386-guest.sh" image >"$BUILD/guest.log" 2>&1
- status=$?
+(status=0
+ bash "$ROOT/scripts/i386-guest.sh" image >"$BUILD/guest.log" 2>&1 || status=$?
  echo $((SECONDS - guest_start)) > "$BUILD/guest.seconds"
  exit $status) &
 guest_pid=$!
