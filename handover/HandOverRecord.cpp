@@ -116,8 +116,10 @@ bool CHandOverRecord::Add(const CORB600Json& record, int64_t nHandedOver)
     } catch (...) {
         bDone = false; // the hand-over itself is done: only its mark is lost
     }
+    // Told at every hand-over it costs a mark: a second run on a record
+    // still held elsewhere would otherwise lose its marks unsaid.
     if (!bDone)
-        Problem(IDS_RECORD_UNWRITABLE);
+        AfxFormatString1(m_strProblem, IDS_RECORD_UNWRITABLE, m_strPath);
     return bDone;
 }
 

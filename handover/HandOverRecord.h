@@ -3,8 +3,9 @@
 // side share it: every change is made under one named mutex, as one line
 // appended or, when the file has grown past its bound or was left damaged,
 // as a new copy that replaces the old one whole, so a crash leaves either.
-// Nothing here stops an import: a file that cannot be read reads as empty, a
-// hand-over that cannot be written is passed over, and either is told once.
+// Nothing here stops an import: a file that cannot be read reads as empty
+// (told once), a hand-over that cannot be written is passed over (told each
+// time).
 #pragma once
 
 #include "framework/AfxString.h"
@@ -26,7 +27,8 @@ public:
     CORB600HandOvers Load();
     // Records a hand-over the host acknowledged; false when it could not.
     bool Add(const CORB600Json& record, int64_t nHandedOver);
-    // The first problem met, once: empty before it and after it was taken.
+    // The problem met since the last call, empty if none: one that reading
+    // met is told once, one that writing met whenever it happens.
     CString TakeProblem();
     // The named mutex every change of the file at this path is made under:
     // one per file, whatever the letter case of its path, so that tools on

@@ -39,27 +39,33 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
     }
 
     reporter.OnAttached();
+    bool bRecordProblemTold = false;
     for (int nRecord : arrRecords) {
         const CORB600Json* pRecord = folder.GetRecord(nRecord);
         if (!pRecord)
             continue;
         if (reporter.IsStopRequested())
             break;
+        CMeasurementOutcome outcome;
+        outcome.nRecord = nRecord;
         CString strRawPath;
-        if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found)
+        if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found) {
             strRawPath = folder.FindRawFile(*pRecord);
-        ORB600ImportResult result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
-        int64_t nHandedOver = 0;
-        if (result == ORB600ImportResult::Imported) {
-            nHandedOver = static_cast<int64_t>(std::time(nullptr));
-            if (request.pHandOvers && !request.pHandOvers->Add(*pRecord, nHandedOver)) {
+            outcome.bRawGone = strRawPath.IsEmpty();
+        }
+        outcome.result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
+        if (outcome.result == ORB600ImportResult::Imported) {
+            outcome.bWithRaw = !strRawPath.IsEmpty();
+            outcome.nHandedOver = static_cast<int64_t>(std::time(nullptr));
+            if (request.pHandOvers && !request.pHandOvers->Add(*pRecord, outcome.nHandedOver)) {
                 const CString strProblem = request.pHandOvers->TakeProblem();
-                if (!strProblem.IsEmpty())
+                if (!bRecordProblemTold && !strProblem.IsEmpty())
                     reporter.ShowMessage(strProblem);
+                bRecordProblemTold = true;
             }
         }
-        reporter.OnMeasurementDone(*pRecord, result, nHandedOver);
-        if (result == ORB600ImportResult::RunEnded)
+        reporter.OnMeasurementDone(*pRecord, outcome);
+        if (outcome.result == ORB600ImportResult::RunEnded)
             break;
     }
     client.Detach();

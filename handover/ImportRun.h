@@ -10,6 +10,17 @@
 
 #include <vector>
 
+// What became of one measurement of a run.
+struct CMeasurementOutcome {
+    int nRecord = -1; // its index in the folder
+    ORB600ImportResult result = ORB600ImportResult::NotHandedOver;
+    int64_t nHandedOver = 0; // when the host acknowledged it (Imported), else 0
+    // The raw signal file that the scan found was not there any more: the
+    // measurement went without it.
+    bool bRawGone = false;
+    bool bWithRaw = false; // handed over with its raw signal
+};
+
 // What a run tells its caller as it goes: the dialog shows it with its
 // progress bar and message boxes, the inspector prints lines.
 class IImportReporter : public IConvertProgress {
@@ -21,9 +32,8 @@ public:
     void Step() override {}
     // Every message of the run, in the current language.
     virtual void ShowMessage(const CString& strText) = 0;
-    // After each measurement, once its messages are shown; nHandedOver is
-    // when the host acknowledged it (Imported), else 0.
-    virtual void OnMeasurementDone(const CORB600Json&, ORB600ImportResult, int64_t) {}
+    // After each measurement, once its messages are shown.
+    virtual void OnMeasurementDone(const CORB600Json&, const CMeasurementOutcome&) {}
     // Asked before each measurement: true ends the run there, with nothing
     // half handed over and the host detached as after the last one.
     virtual bool IsStopRequested() { return false; }
@@ -34,7 +44,7 @@ struct CORB600ImportRequest {
     HWND hClientWnd = nullptr; // written into the slot as the client's tag
     int nHostInstance = -1;    // which host, when several offer a slot
     // Where each measurement the host acknowledged is recorded; null for
-    // nowhere. Its problem, when it meets one, is told once.
+    // nowhere. Its problem, when it meets one, is told once per run.
     CHandOverRecord* pHandOvers = nullptr;
 };
 

@@ -2,6 +2,19 @@
 
 #include "ZrDateTime.h"
 
+CString RawStateText(ORB600RawState state)
+{
+    switch (state) {
+    case ORB600RawState::NotStored:
+        return "NO";
+    case ORB600RawState::Found:
+        return "YES";
+    case ORB600RawState::Missing:
+        return "YES*";
+    }
+    return CString();
+}
+
 CString RecordCellText(const CORB600Json& record, ORB600Column column, ORB600TimeText timeText)
 {
     switch (column) {
@@ -22,15 +35,7 @@ CString RecordCellText(const CORB600Json& record, ORB600Column column, ORB600Tim
     case ORB600Column::Mode:
         return record.m_strMode;
     case ORB600Column::RawState:
-        switch (record.m_rawState) {
-        case ORB600RawState::NotStored:
-            return "NO";
-        case ORB600RawState::Found:
-            return "YES";
-        case ORB600RawState::Missing:
-            return "YES*";
-        }
-        break;
+        return RawStateText(record.m_rawState);
     case ORB600Column::Count:
         break;
     }

@@ -22,6 +22,9 @@ enum class ORB600TimeText {
     Iso,
 };
 
+// The Raw column's text for a raw state.
+CString RawStateText(ORB600RawState state);
+
 CString RecordCellText(const CORB600Json& record, ORB600Column column,
                        ORB600TimeText timeText = ORB600TimeText::User);
 // For callers that number the columns (0 to kORB600ColumnCount - 1): empty

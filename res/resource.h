@@ -16,6 +16,7 @@
 #define IDC_FOLDER                  1109
 #define IDC_BROWSE                  1110
 #define IDC_IMPORT_RAW              1111
+#define IDC_RESULT                  1112
 
 #define IDS_CANNOT_OPEN_EXCHANGE    202
 #define IDS_CANNOT_MAP_EXCHANGE     203
@@ -52,6 +53,20 @@
 #define IDS_METER_REMOVED           247
 /* Before a run whose raw signals went: %1 of them, %2 to import. */
 #define IDS_RAW_GONE                248
+
+/* The press button's text while a run lasts, and again after it. */
+#define IDS_STOP                    260
+#define IDS_IMPORT                  267
+/* The result line after a run: %1 handed over of %2, %3 of them with raw
+   signals; then what failed and what the run never reached. */
+#define IDS_RESULT_HANDED_OVER      261
+#define IDS_RESULT_FAILED           262
+#define IDS_RESULT_STOPPED          263
+#define IDS_RESULT_ENDED            264
+#define IDS_RESULT_NOT_CONNECTED    265
+/* After a run: %1 measurements handed over without the raw signals whose
+   files went during it, %2 their names, one a line. */
+#define IDS_RAW_LOST                266
 
 /* 550 wraps one of the host error texts 551..563 into %1. */
 #define IDS_HOST_ERROR              550

@@ -44,6 +44,14 @@
 #define TXT_METER_REMOVED       "The drive %1 of the listed folder was removed: its measurements can no longer be read."
 #define TXT_RAW_GONE            "The raw signals of %1 of the %2 measurements to import are no longer there (the meter may have been removed).\n\nImport them without their raw signals?"
 
+#define TXT_STOP                "&Stop"
+#define TXT_RESULT_HANDED_OVER  "Handed over: %1 of %2 measurements, %3 of them with raw signals."
+#define TXT_RESULT_FAILED       "Failed: %1."
+#define TXT_RESULT_STOPPED      "Left out: %1, the import was stopped."
+#define TXT_RESULT_ENDED        "Left out: %1, the import ended at an error."
+#define TXT_RESULT_NOT_CONNECTED "Nothing handed over: no connection with the main application."
+#define TXT_RAW_LOST            "%1 of the measurements were handed over without their raw signals: the raw signal files went during the import (the meter may have been removed).\n\n%2\n\nTheir rows now say YES*. List the folder again (F5) once the meter is back."
+
 #define TXT_HOST_ERROR          "WARNING! Main application error: %1."
 #define TXT_HOST_ERROR_OPEN     "Cannot open exchange file"
 #define TXT_HOST_ERROR_MAP      "Cannot map exchange file"

@@ -45,6 +45,14 @@
 #define TXT_METER_REMOVED       "Das Laufwerk %1 des aufgelisteten Ordners wurde entfernt: seine Messungen können nicht mehr gelesen werden."
 #define TXT_RAW_GONE            "Die Rohsignale von %1 der %2 zu importierenden Messungen sind nicht mehr vorhanden (das Messgerät wurde vielleicht entfernt).\n\nOhne ihre Rohsignale importieren?"
 
+#define TXT_STOP                "&Stopp"
+#define TXT_RESULT_HANDED_OVER  "Übergeben: %1 von %2 Messungen, davon %3 mit Rohsignalen."
+#define TXT_RESULT_FAILED       "Fehlgeschlagen: %1."
+#define TXT_RESULT_STOPPED      "Ausgelassen: %1, der Import wurde angehalten."
+#define TXT_RESULT_ENDED        "Ausgelassen: %1, der Import endete mit einem Fehler."
+#define TXT_RESULT_NOT_CONNECTED "Nichts übergeben: keine Verbindung mit der Hauptanwendung."
+#define TXT_RAW_LOST            "%1 der Messungen wurden ohne ihre Rohsignale übergeben: die Rohsignaldateien verschwanden während des Imports (das Messgerät wurde vielleicht entfernt).\n\n%2\n\nIhre Zeilen zeigen jetzt YES*. Den Ordner erneut auflisten (F5), sobald das Messgerät wieder da ist."
+
 #define TXT_HOST_ERROR          "WARNUNG! Fehler der Hauptanwendung: %1."
 #define TXT_HOST_ERROR_OPEN     "Austauschdatei kann nicht geöffnet werden"
 #define TXT_HOST_ERROR_MAP      "Austauschdatei kann nicht eingeblendet werden"

@@ -69,10 +69,12 @@ std::vector<int> ChooseMeasurements(const CORB600Folder& folder,
 class CLineReporter : public IImportReporter {
 public:
     void ShowMessage(const CString& strText) override { m_arrMessages.push_back(strText); }
-    void OnMeasurementDone(const CORB600Json& record, ORB600ImportResult result, int64_t) override
+    void OnMeasurementDone(const CORB600Json& record, const CMeasurementOutcome& outcome) override
     {
-        bool imported = result == ORB600ImportResult::Imported;
+        bool imported = outcome.result == ORB600ImportResult::Imported;
         std::printf("%s\t%s", record.m_strFileName.GetString(), imported ? "imported" : "failed");
+        if (outcome.bRawGone)
+            std::printf("\twithout its raw signal: its file is no longer there");
         for (const CString& m : m_arrMessages)
             std::printf("\t%s", m.GetString());
         std::printf("\n");

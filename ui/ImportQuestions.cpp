@@ -42,18 +42,19 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
     }
 }
 
-bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords)
+bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords,
+                           std::vector<int>& arrGone)
 {
-    size_t nGone = 0;
+    arrGone.clear();
     for (int nRecord : arrRecords) {
         const CORB600Json* pRecord = folder.GetRecord(nRecord);
         if (pRecord && pRecord->m_rawState == ORB600RawState::Found &&
             folder.FindRawFile(*pRecord).IsEmpty())
-            ++nGone;
+            arrGone.push_back(nRecord);
     }
-    if (nGone == 0)
+    if (arrGone.empty())
         return true;
-    const std::string strGone = std::to_string(nGone);
+    const std::string strGone = std::to_string(arrGone.size());
     const std::string strCount = std::to_string(arrRecords.size());
     CString strText;
     AfxFormatString2(strText, IDS_RAW_GONE, strGone.c_str(), strCount.c_str());

@@ -14,5 +14,6 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
                                        const std::vector<int>& arrTicked);
 
 // True when every raw signal of the records is still there, or the user
-// would import them without the ones that went.
-bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords);
+// would import them without the ones that went; arrGone: those records.
+bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords,
+                           std::vector<int>& arrGone);

@@ -54,10 +54,32 @@ const CORB600Folder& NoFolder()
 
 CORB600FileListCtrl::CORB600FileListCtrl() : m_pFolder(&NoFolder()) {}
 
+void CORB600FileListCtrl::SetRawGone(int nRecord)
+{
+    if (nRecord < 0 || static_cast<size_t>(nRecord) >= m_arrRawGone.size())
+        return;
+    m_arrRawGone[static_cast<size_t>(nRecord)] = true;
+    Invalidate();
+}
+
+ORB600RawState CORB600FileListCtrl::GetRawState(int nRecord) const
+{
+    const CORB600Json* pRecord = m_pFolder->GetRecord(nRecord);
+    if (!pRecord)
+        return ORB600RawState::NotStored;
+    if (pRecord->m_rawState == ORB600RawState::Found && m_arrRawGone[static_cast<size_t>(nRecord)])
+        return ORB600RawState::Missing;
+    return pRecord->m_rawState;
+}
+
 CString CORB600FileListCtrl::GetCellText(int nRecord, int nColumn) const
 {
     const CORB600Json* pRecord = m_pFolder->GetRecord(nRecord);
-    return pRecord ? RecordCellText(*pRecord, nColumn) : CString();
+    if (!pRecord)
+        return CString();
+    if (nColumn == static_cast<int>(ORB600Column::RawState))
+        return RawStateText(GetRawState(nRecord));
+    return RecordCellText(*pRecord, nColumn);
 }
 
 CString CORB600FileListCtrl::GetRowTip(int nItem) const
@@ -154,6 +176,7 @@ void CORB600FileListCtrl::SetFolder(const CORB600Folder& folder)
     SendMessage(WM_SETREDRAW, FALSE);
     DeleteAllItems();
     m_pFolder = &folder;
+    m_arrRawGone.assign(static_cast<size_t>(folder.GetRecordCount()), false);
     const int nCount = folder.GetRecordCount();
     SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(nCount));
     for (int i = 0; i < nCount; ++i) {
@@ -227,6 +250,11 @@ LRESULT CORB600FileListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         OnSize();
         return result;
     }
+    case WM_ENABLE:
+        // A disabled list hears nothing more of the mouse, nor of its leaving.
+        if (!wParam)
+            HideRowTip();
+        break;
     case WM_MOUSEMOVE:
         if (ItemAt(lParam) != m_nTipItem)
             HideRowTip();

@@ -41,6 +41,12 @@ public:
     // Record indexes of the ticked items, top to bottom.
     void GetCheckedRecords(std::vector<int>& arrRecords) const;
 
+    // A record's raw signal file found by the scan went since (an import
+    // found it no longer there): its row says so until the next SetFolder.
+    void SetRawGone(int nRecord);
+    // The record's raw state as the row shows it.
+    ORB600RawState GetRawState(int nRecord) const;
+
     // The text of a cell; empty for a record index outside the folder.
     CString GetCellText(int nRecord, int nColumn) const;
     // Every cell of a row under its heading, one a line, so that a cell cut
@@ -74,6 +80,7 @@ private:
 
     const CORB600Folder* m_pFolder;                 // the caller's, never null
     const CORB600HandOvers* m_pHandOvers = nullptr; // the caller's
+    std::vector<bool> m_arrRawGone;                 // by record index
     int m_nSortColumn = static_cast<int>(kORB600DefaultSortColumn);
     BOOL m_bSortAscending = kORB600DefaultSortAscending;
     CString m_strItemText;    // the list reads it before the next request

@@ -4,6 +4,8 @@
 #include "DialogImportReporter.h"
 #include "FolderHistory.h"
 #include "ImportQuestions.h"
+#include "ImportRunThread.h"
+#include "ImportTally.h"
 #include "StoredSize.h"
 #include "framework/DropHandle.h"
 #include "handover/ImportRun.h"
@@ -12,6 +14,9 @@
 #include "settings/ZrProfile.h"
 
 #include <shellapi.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -51,6 +56,7 @@ BOOL CORB600MainDlg::OnInitDialog()
         {IDC_IMPORT, RSZ_LEFT | RSZ_BOTTOM | RSZ_HCENTER},
         {IDC_IMPORT_RAW, RSZ_LEFT | RSZ_BOTTOM | RSZ_HCENTER},
         {IDC_EMPTY_NOTICE, RSZ_LEFT | RSZ_RIGHT | RSZ_TOP | RSZ_BOTTOM},
+        {IDC_RESULT, RSZ_LEFT | RSZ_RIGHT | RSZ_BOTTOM},
         {IDC_METER_NOTICE, RSZ_LEFT | RSZ_RIGHT | RSZ_BOTTOM},
     };
     for (const auto& control : layout)
@@ -115,6 +121,16 @@ bool CORB600MainDlg::ChangesTheList(UINT message, WPARAM wParam)
 
 LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // During the run the press button reads "&Stop"; a press of Import
+    // posted from elsewhere is dropped.
+    if (m_pRunReporter && message == WM_COMMAND && LOWORD(wParam) == IDC_IMPORT) {
+        // The second press of a hurried double press belongs to the first.
+        if (HIWORD(wParam) == BN_CLICKED &&
+            reinterpret_cast<HWND>(lParam) == m_buttonImport.GetSafeHwnd() &&
+            ::GetTickCount() - m_dwRunStart >= ::GetDoubleClickTime())
+            StopRun();
+        return 0;
+    }
     if (m_bPressing && ChangesTheList(message, wParam)) {
         // A drop during the press is let go, not kept for afterwards.
         if (message == WM_DROPFILES)
@@ -162,6 +178,8 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // a box of the run must stop the run before its next measurement.
         OnCancel();
         return 0;
+    case UWM_ON_DIALOG_THREAD:
+        return CDialogImportReporter::RunSent(lParam);
     case UWM_CHECKS_CHANGED:
         return OnChecksChanged(wParam);
     case UWM_SORT_CHANGED:
@@ -211,10 +229,13 @@ void CORB600MainDlg::Press()
     std::vector<int> arrTicked;
     m_listMeas.GetCheckedRecords(arrTicked);
     m_bCloseAfterRun = false;
+    // Every press goes into the history, whatever comes of it.
+    m_history.Remember(m_comboFolder, m_strFolder);
+    UpdateData(FALSE);
     bool bRan = false;
     {
         CBusyScope pressing(m_bPressing);
-        bRan = AskAndImport(*pFolder, arrTicked);
+        bRan = AskAndImport(pFolder, arrTicked);
     }
     if (bRan)
         LoadHandOvers();
@@ -224,18 +245,19 @@ void CORB600MainDlg::Press()
         OnPressEnded();
 }
 
-bool CORB600MainDlg::AskAndImport(const CORB600Folder& folder, const std::vector<int>& arrTicked)
+bool CORB600MainDlg::AskAndImport(const std::shared_ptr<const CORB600Folder>& pFolder,
+                                  const std::vector<int>& arrTicked)
 {
     const std::vector<int> arrRecords = ChooseRecordsToImport(m_listMeas, arrTicked);
     // A close during a question ends the press there, whatever the answer.
-    if (m_bCloseAfterRun || arrRecords.empty())
+    // Nothing ticked still attaches and detaches, as the host may expect.
+    if (m_bCloseAfterRun || (arrRecords.empty() && !arrTicked.empty()))
         return false;
-    if (m_bImportRaw && (!ConfirmRawSignalsGone(folder, arrRecords) || m_bCloseAfterRun))
+    std::vector<int> arrKnownGone;
+    if (m_bImportRaw &&
+        (!ConfirmRawSignalsGone(*pFolder, arrRecords, arrKnownGone) || m_bCloseAfterRun))
         return false;
-    CWaitCursor wait;
-    m_history.Remember(m_comboFolder, m_strFolder);
-    UpdateData(FALSE);
-    ImportRecords(folder, arrRecords);
+    ImportRecords(pFolder, arrRecords, arrKnownGone);
     return true;
 }
 
@@ -248,7 +270,9 @@ void CORB600MainDlg::LoadHandOvers()
         AfxMessageBox(strProblem);
 }
 
-void CORB600MainDlg::ImportRecords(const CORB600Folder& folder, const std::vector<int>& arrRecords)
+void CORB600MainDlg::ImportRecords(const std::shared_ptr<const CORB600Folder>& pFolder,
+                                   const std::vector<int>& arrRecords,
+                                   const std::vector<int>& arrKnownGone)
 {
     CORB600ImportRequest request;
     // An unticked "Import Raw" keeps the raw signals back, as its label says.
@@ -257,13 +281,107 @@ void CORB600MainDlg::ImportRecords(const CORB600Folder& folder, const std::vecto
     request.nHostInstance = m_nHostInstance;
     request.pHandOvers = &m_handOverRecord;
 
-    CDialogImportReporter reporter(m_progress, m_bCloseAfterRun);
-    reporter.m_onHandedOver = [this](const CORB600Json& record, int64_t nHandedOver) {
-        m_handOvers.Add(record, nHandedOver);
+    CImportTally tally(arrRecords.size());
+    CString strRawLost; // the names of the raw signals that went during the run
+    size_t nRawLost = 0;
+    CDialogImportReporter reporter(m_hWnd, m_progress, m_bCloseAfterRun);
+    reporter.m_onMeasurementDone = [&](const CORB600Json& record,
+                                       const CMeasurementOutcome& outcome) {
+        tally.Add(outcome);
+        if (outcome.result == ORB600ImportResult::Imported)
+            m_handOvers.Add(record, outcome.nHandedOver);
+        if (outcome.bRawGone) {
+            m_listMeas.SetRawGone(outcome.nRecord);
+            if (std::find(arrKnownGone.begin(), arrKnownGone.end(), outcome.nRecord) ==
+                    arrKnownGone.end() &&
+                outcome.result == ORB600ImportResult::Imported) {
+                strRawLost += "\n" + record.m_strFileName;
+                ++nRawLost;
+            }
+        }
         m_listMeas.Invalidate();
-        m_listMeas.UpdateWindow();
     };
-    ImportMeasurements(request, folder, arrRecords, reporter);
+
+    CImportRunThread run(request, pFolder, arrRecords, reporter);
+    m_pRunReporter = &reporter;
+    if (run.Start()) {
+        EnableForRun(true);
+        WaitForRun(run.GetHandle());
+        EnableForRun(false);
+        m_pRunReporter = nullptr;
+        tally.SetAttachStatus(run.TakeResult());
+    } else {
+        // No thread to be had: the run holds this one, as it always did.
+        m_pRunReporter = nullptr;
+        tally.SetAttachStatus(ImportMeasurements(request, *pFolder, arrRecords, reporter));
+    }
+    ::SetDlgItemTextA(m_hWnd, IDC_RESULT, tally.Format());
+    if (nRawLost && !m_bCloseAfterRun) {
+        const std::string strCount = std::to_string(nRawLost);
+        CString strText;
+        AfxFormatString2(strText, IDS_RAW_LOST, strCount.c_str(), strRawLost.GetString() + 1);
+        AfxMessageBox(strText, MB_ICONWARNING);
+    }
+}
+
+void CORB600MainDlg::WaitForRun(HANDLE hRun)
+{
+    bool bQuit = false;
+    WPARAM nQuitCode = 0;
+    for (;;) {
+        const DWORD dwWake = ::MsgWaitForMultipleObjectsEx(
+            1, &hRun, INFINITE, bQuit ? QS_SENDMESSAGE : QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (dwWake != WAIT_OBJECT_0 + 1)
+            break; // the run has ended (or the wait failed: nothing to wait for)
+        MSG msg;
+        if (bQuit) {
+            // The loop that asked to quit is left once the run has ended;
+            // the run may meanwhile wait for a message sent to this thread.
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            continue;
+        }
+        while (!bQuit && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                bQuit = true;
+                nQuitCode = msg.wParam;
+                m_bCloseAfterRun = true;
+                StopRun();
+                break;
+            }
+            const bool bOurs =
+                msg.hwnd && ::IsWindow(m_hWnd) && ::GetAncestor(msg.hwnd, GA_ROOT) == m_hWnd;
+            if (bOurs && (PreTranslateMessage(&msg) || ::IsDialogMessageA(m_hWnd, &msg)))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    if (bQuit)
+        ::PostQuitMessage(static_cast<int>(nQuitCode));
+}
+
+void CORB600MainDlg::EnableForRun(bool bRunning)
+{
+    HWND hButton = m_buttonImport.GetSafeHwnd();
+    m_buttonImport.SetWindowText(AfxLoadString(bRunning ? IDS_STOP : IDS_IMPORT));
+    if (bRunning) {
+        // What the user did before the button read "&Stop" was aimed at Import.
+        CBusyScope::DiscardQueuedInput();
+        m_dwRunStart = ::GetTickCount();
+        // Enabled also for a press that came with nothing ticked.
+        ::EnableWindow(hButton, TRUE);
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hButton), TRUE);
+    }
+    for (int nID : {IDC_FOLDER, IDC_BROWSE, IDC_MEAS_LIST, IDC_IMPORT_RAW})
+        ::EnableWindow(GetDlgItem(nID), !bRunning);
+    if (!bRunning)
+        UpdateControls();
+}
+
+void CORB600MainDlg::StopRun()
+{
+    if (m_pRunReporter)
+        m_pRunReporter->RequestStop();
 }
 
 void CORB600MainDlg::UpdateControls()
@@ -322,10 +440,11 @@ void CORB600MainDlg::OnResized()
 
 void CORB600MainDlg::OnCancel()
 {
-    // Closed from a box of the press, or while its run waits for the host:
-    // the dialog goes once the press has ended.
+    // Closed from a box of the press, or while its run goes on: the dialog
+    // goes once the press has ended.
     if (m_bPressing) {
         m_bCloseAfterRun = true;
+        StopRun();
         return;
     }
     // Closed from a box of the scan: no more boxes after it.

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class CDialogImportReporter;
+
 class CORB600MainDlg : public CZrResizingDialog {
     // --- The dialog, the press and the import (ORB600MainDlg.cpp) ---
 public:
@@ -53,9 +55,20 @@ protected:
     // comes during a question, and the dialog closes after it.
     void Press();
     // The questions, then the run; false when none took place.
-    bool AskAndImport(const CORB600Folder& folder, const std::vector<int>& arrTicked);
-    // Hands those records of the folder to the host.
-    void ImportRecords(const CORB600Folder& folder, const std::vector<int>& arrRecords);
+    bool AskAndImport(const std::shared_ptr<const CORB600Folder>& pFolder,
+                      const std::vector<int>& arrTicked);
+    // Hands those records of the folder to the host, on a thread of its own
+    // while the dialog paints and takes a stop; the raw signals of
+    // arrKnownGone were missed before the run began.
+    void ImportRecords(const std::shared_ptr<const CORB600Folder>& pFolder,
+                       const std::vector<int>& arrRecords, const std::vector<int>& arrKnownGone);
+    // The dialog's own loop while the run lasts, until hRun is signalled.
+    void WaitForRun(HANDLE hRun);
+    // During a run only the press button (reading "&Stop") and the close
+    // take input.
+    void EnableForRun(bool bRunning);
+    // The run under way ends after the measurement being handed over.
+    void StopRun();
     // The hand-over record read again; its problem, the first time, told.
     void LoadHandOvers();
     LRESULT OnChecksChanged(WPARAM wParam);
@@ -91,6 +104,9 @@ private:
     unsigned m_nListed = 0; // folders listed: a press of Import checks it is the one it saw
     unsigned m_nListedAtPress = 0;
     bool m_bPressPending = false;
+    // The run's, while one lasts: a stop goes to it.
+    CDialogImportReporter* m_pRunReporter = nullptr;
+    DWORD m_dwRunStart = 0; // tick count
     CPressButton m_buttonImport;
     CComboBox m_comboFolder;
     int m_nHostInstance;

@@ -6,6 +6,7 @@
 #include "DialogScanSink.h"
 #include "DroppedFolder.h"
 #include "framework/DropHandle.h"
+#include "res/resource.h"
 
 std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
 {
@@ -108,6 +109,7 @@ void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
     // The list lets go of the folder it showed before that folder goes.
     m_pFolder.swap(pFolder);
     m_listMeas.SetFolder(*m_pFolder);
+    ::SetDlgItemTextA(m_hWnd, IDC_RESULT, ""); // it told of the list that went
     LoadHandOvers();
     OnFolderListed();
     ++m_nListed;

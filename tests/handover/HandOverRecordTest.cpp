@@ -83,19 +83,21 @@ TEST_F(HandOverRecord, DamagedOrCutShort)
     EXPECT_EQ(CORB600HandOvers::FormatLine(*b, 3000), ReadAll(m_path));
 }
 
-// Where nothing can be written, each hand-over says false and the problem is
-// told once.
+// Where nothing can be written, each hand-over says false and tells the
+// problem: a later run that loses its marks too must hear of it.
 TEST_F(HandOverRecord, CannotBeWritten)
 {
     const std::string blocked = m_scratch.Path() + "file";
     std::ofstream(blocked) << "a file where the folder should be";
     CHandOverRecord record((blocked + "\\HandOvers.txt").c_str());
     const auto a = Meas(100);
-    EXPECT_FALSE(record.Add(*a, 1000));
-    const CString problem = record.TakeProblem();
-    EXPECT_NE(std::string::npos, problem.str().find("cannot be written")) << problem.GetString();
-    EXPECT_FALSE(record.Add(*a, 2000));
-    EXPECT_TRUE(record.TakeProblem().IsEmpty());
+    for (int64_t nWhen : {1000, 2000}) {
+        EXPECT_FALSE(record.Add(*a, nWhen));
+        const CString problem = record.TakeProblem();
+        EXPECT_NE(std::string::npos, problem.str().find("cannot be written"))
+            << nWhen << ": " << problem.GetString();
+        EXPECT_TRUE(record.TakeProblem().IsEmpty());
+    }
 }
 
 // Two tools hand over at once, while the file passes its bound and is

@@ -344,6 +344,7 @@ TEST_F(ImportDialog, ResizingMovesTheControlsAndIsRestoredCentred)
         {IDC_PROGRESS, {0, 50, 0, 0}},       {IDCANCEL, {100, 50, 0, 0}},
         {IDC_IMPORT, {50, 50, 0, 0}},        {IDC_IMPORT_RAW, {50, 50, 0, 0}},
         {IDC_EMPTY_NOTICE, {0, 0, 100, 50}}, {IDC_METER_NOTICE, {0, 50, 100, 0}},
+        {IDC_RESULT, {0, 50, 100, 0}},
     };
     RECT rcTemplate = {};
     {

@@ -128,7 +128,7 @@ TEST_F(DialogScale, ControlsInsideAndTextsWhole)
         RECT client;
         ::GetClientRect(hDlg, &client);
         std::vector<HWND> children = Children(hDlg);
-        ASSERT_EQ(11u, children.size()); // ten controls and the size grip
+        ASSERT_EQ(12u, children.size()); // eleven controls and the size grip
         for (HWND hCtrl : children) {
             const int id = ::GetDlgCtrlID(hCtrl);
             SCOPED_TRACE("control " + std::to_string(id) + " \"" + WindowText(hCtrl) + "\" at " +

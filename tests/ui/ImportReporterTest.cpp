@@ -28,7 +28,7 @@ TEST(ImportReporter, FirstMeasurementSetsTheRangeTheScanLeft)
         progress.Attach(hBar);
         {
             const bool bClosing = false;
-            CDialogImportReporter reporter(progress, bClosing);
+            CDialogImportReporter reporter(hBar, progress, bClosing);
             reporter.OnAttached();
             reporter.Start(nRows);
             PBRANGE range = {-1, -1};
