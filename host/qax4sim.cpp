@@ -5,7 +5,8 @@
 //
 //   qax4sim [-l LANGUAGE] [-k VALUE] [-i INSTANCE] [-x] [-n]
 //           [-slot INDEX,NAME,DESCRIPTION]... [-deadslot INDEX,NAME,DESCRIPTION]...
-//           [-reply CODE=WORD]... [-close CODE] [-record FILE] [-save FOLDER]
+//           [-reply CODE=WORD]... [-slow CODE=MS]... [-close CODE] [-record FILE]
+//           [-save FOLDER]
 //
 // -x        ends the stand-in when the tool has ended; its exit code is then the tool's.
 // -n        does not start the tool (clients are started by someone else).
@@ -15,6 +16,8 @@
 // -reply    answers command CODE with the reply WORD (status in the low byte,
 //           a signed value above it; C notation, e.g. 0x102 or -256). Every
 //           other command is answered with 0; "-reply 5=N" refuses attaches.
+// -slow     answers command CODE only MS milliseconds after it came (and was
+//           recorded), as a busy host does.
 // -close    destroys the main window while handling command CODE.
 // -record   appends a line per command received: code, slot, the slot's
 //           client tag and client name at that moment, separated by tabs.
@@ -58,6 +61,7 @@ struct COptions {
     bool bStartTool = true;
     std::vector<CSlotOffer> arrSlots;
     std::map<int, int32_t> mapReplies;
+    std::map<int, DWORD> mapDelays; // ms
     int nCloseAt = -1;
     std::string strRecordFile;
     std::string strSaveFolder;
@@ -104,6 +108,11 @@ COptions ReadOptions(int argc, char** argv)
             if (*end == '=')
                 opt.mapReplies[static_cast<int>(code)] =
                     static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(end + 1, nullptr, 0)));
+        } else if (!std::strcmp(argv[i], "-slow") && hasValue) {
+            char* end = nullptr;
+            const long code = std::strtol(argv[++i], &end, 10);
+            if (*end == '=')
+                opt.mapDelays[static_cast<int>(code)] = std::strtoul(end + 1, nullptr, 10);
         } else if (!std::strcmp(argv[i], "-close") && hasValue)
             opt.nCloseAt = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-record") && hasValue)
@@ -168,6 +177,9 @@ LRESULT OnHostCommand(HWND hWnd, int nCode, int nSlot)
 {
     CQaxHostArea::CClientInfo client = g_area.ReadClient(nSlot);
     Record(nCode, nSlot, client, TakeHandOver(nCode, nSlot));
+    auto delay = g_options.mapDelays.find(nCode);
+    if (delay != g_options.mapDelays.end())
+        ::Sleep(delay->second);
 
     auto it = g_options.mapReplies.find(nCode);
     LRESULT reply = it != g_options.mapReplies.end() ? it->second : 0;

@@ -7,7 +7,11 @@
 #include "resource.h"
 #include "tests/support/StandInHost.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,4 +193,212 @@ TEST_F(UserInput, TypedFolderThenAltIListsItAndEscapeStillCloses)
         EXPECT_TRUE(bEnded) << "Escape did not close the dialog";
     });
     EXPECT_EQ(IDCANCEL, result);
+}
+
+namespace {
+
+// The commands of a run split into its measurements, each up to its 22;
+// empty when the run did not begin with the attach and end with the detach.
+std::vector<Strings> Measurements(const Strings& commands)
+{
+    if (commands.size() < 2 || commands.front() != "5" || commands.back() != "4")
+        return {};
+    std::vector<Strings> measurements(1);
+    for (size_t i = 1; i + 1 < commands.size(); ++i) {
+        measurements.back().push_back(commands[i]);
+        if (commands[i] == "22")
+            measurements.emplace_back();
+    }
+    if (measurements.back().empty())
+        measurements.pop_back();
+    return measurements;
+}
+
+size_t Count(const Strings& commands, const char* pszCode)
+{
+    return static_cast<size_t>(std::count(commands.begin(), commands.end(), pszCode));
+}
+
+// Waits until the host has received n commands with that code; false at
+// the time-out.
+bool WaitForCommands(const StandInHost& host, const char* pszCode, size_t n,
+                     DWORD timeoutMs = 60000)
+{
+    const DWORD start = ::GetTickCount();
+    while (Count(host.Commands(), pszCode) < n) {
+        if (::GetTickCount() - start > timeoutMs)
+            return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+// The dialog's windows that took a WM_PAINT, and when: seen as the dialog's
+// thread takes its messages, as a hook on that thread.
+class PaintWatch {
+public:
+    explicit PaintWatch(HWND hDlg) : m_hDlg(hDlg)
+    {
+        s_pThis = this;
+        m_hHook = ::SetWindowsHookExA(WH_GETMESSAGE, &PaintWatch::OnMessage, nullptr,
+                                      ::GetCurrentThreadId());
+    }
+    ~PaintWatch()
+    {
+        ::UnhookWindowsHookEx(m_hHook);
+        s_pThis = nullptr;
+    }
+    bool Hooked() const { return m_hHook != nullptr; }
+    // The tick count of the last paint of the dialog or a control of it.
+    DWORD LastPaint() const { return m_dwLast; }
+
+private:
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+        PaintWatch* pThis = s_pThis;
+        if (code == HC_ACTION && pThis && pMsg->message == WM_PAINT &&
+            (pMsg->hwnd == pThis->m_hDlg || ::IsChild(pThis->m_hDlg, pMsg->hwnd))) {
+            pThis->m_dwLast = ::GetTickCount();
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static PaintWatch* s_pThis;
+    HWND m_hDlg;
+    HHOOK m_hHook = nullptr;
+    std::atomic<DWORD> m_dwLast{0};
+};
+
+PaintWatch* PaintWatch::s_pThis = nullptr;
+
+// A window of another thread laid over the dialog and taken away again, as
+// a user drags one across; returns when it went.
+DWORD CoverAndUncover(HWND hDlg)
+{
+    RECT rc;
+    ::GetWindowRect(hDlg, &rc);
+    HWND hCover = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "cover",
+                                    WS_POPUP | WS_VISIBLE | SS_BLACKRECT, rc.left, rc.top,
+                                    rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 300) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        ::Sleep(10);
+    }
+    ::DestroyWindow(hCover);
+    return ::GetTickCount();
+}
+
+} // namespace
+
+// Stop, clicked while the third of twenty measurements with raw signals is
+// with the host: that one is handed over whole, none after it, and the
+// host is detached; the dialog stays, and says what was left out.
+TEST_F(UserInput, StopHandsOverTheMeasurementUnderWayWholeAndNoOther)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "M" + std::to_string(10 + i);
+        WriteSmallMeas(f, (name + ".orb6").c_str(), true);
+        WriteFile(f + name + ".raw", std::string(48, '\x01'));
+    }
+    StandInHost host("-slow 22=1500"); // long enough for the click to land in it
+    ASSERT_TRUE(host.Running());
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
+        BringToFront(hDlg);
+        HWND hButton = ::GetDlgItem(hDlg, IDC_IMPORT);
+        const std::string strImport = WindowText(hButton);
+        std::string strDuringRun;
+        bool bClicked = false;
+        std::thread user([&] {
+            if (!WaitForCommands(host, "22", 2))
+                return;
+            strDuringRun = WindowText(hButton);
+            RECT rc;
+            ::GetWindowRect(hButton, &rc);
+            ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+            INPUT clicks[] = {Button(false), Button(true)};
+            bClicked = ::SendInput(2, clicks, sizeof(INPUT)) == 2;
+        });
+        Click(hButton, 1);
+        const bool bEnded = PumpAsDialogUntil(hDlg, [&] {
+            const Strings got = host.Commands();
+            return !got.empty() && got.back() == "4";
+        });
+        user.join();
+        ASSERT_TRUE(bEnded) << "the run did not end";
+        ASSERT_TRUE(bClicked);
+        EXPECT_EQ("&Stop", strDuringRun);
+        EXPECT_EQ(strImport, WindowText(hButton));
+        EXPECT_TRUE(::IsWindowVisible(hDlg)) << "Stop closed the dialog";
+        EXPECT_EQ("Handed over: 2 of 20 measurements, 2 of them with raw signals. "
+                  "Left out: 18, the import was stopped.",
+                  WindowText(::GetDlgItem(hDlg, IDC_RESULT)));
+    });
+    const std::vector<Strings> measurements = Measurements(host.Commands());
+    ASSERT_EQ(2u, measurements.size()) << testing::PrintToString(host.Commands());
+    const Strings whole = {"26 ok", "2", "27", "20 ok", "20 ok", "20 ok", "22"};
+    EXPECT_EQ(whole, measurements[0]);
+    EXPECT_EQ(whole, measurements[1]);
+    EXPECT_TRUE(HandOverLeftovers().empty());
+}
+
+// A host that takes ten seconds over a command: the dialog, uncovered
+// meanwhile, paints while the host is still at it, and a close from the
+// keyboard ends the run after the measurement under way, then closes it.
+TEST_F(UserInput, ASlowHostLeavesTheDialogPaintingAndAKeyCloseEndsTheRun)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    for (const char* name : {"A.orb6", "B.orb6"})
+        WriteSmallMeas(f, name, false);
+    struct Case {
+        const char* name;
+        std::vector<INPUT> keys;
+    } cases[] = {
+        {"Escape", {Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}},
+        {"Alt+F4", {Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetHandOvers();
+        StandInHost host("-slow 26=10000");
+        ASSERT_TRUE(host.Running());
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        Strings atPaint;
+        DWORD dwLatency = 0;
+        const INT_PTR result = RunImportDialog(dlg, f, [&](HWND hDlg) {
+            BringToFront(hDlg);
+            PaintWatch paints(hDlg);
+            ASSERT_TRUE(paints.Hooked());
+            std::thread user([&] {
+                if (!WaitForCommands(host, "26 ok", 1))
+                    return;
+                const DWORD dwUncovered = CoverAndUncover(hDlg);
+                while (paints.LastPaint() - dwUncovered > 0x7FFFFFFF &&
+                       ::GetTickCount() - dwUncovered < 15000)
+                    ::Sleep(5);
+                dwLatency = paints.LastPaint() - dwUncovered;
+                atPaint = host.Commands();
+                Send(c.keys);
+            });
+            Click(::GetDlgItem(hDlg, IDC_IMPORT), 1);
+            PumpAsDialogUntil(
+                hDlg, [&] { return !::IsWindowVisible(hDlg); }, 60000);
+            user.join();
+        });
+        EXPECT_EQ(IDCANCEL, result) << "the dialog did not close";
+        // Painted before the host answered the command it was at.
+        EXPECT_EQ((Strings{"5", "26 ok"}), atPaint);
+        std::printf("%s: painted %lu ms after it was uncovered\n", c.name,
+                    static_cast<unsigned long>(dwLatency));
+        EXPECT_EQ((Strings{"5", "26 ok", "2", "27", "22", "4"}), host.Commands());
+        EXPECT_TRUE(HandOverLeftovers().empty());
+    }
 }
