@@ -68,7 +68,8 @@ bool CheckRoom(const CORB600Json& record, uint64_t nNeeded, const CString& strRa
 }
 
 // One measurement on its way to the host. Each step answers Imported when
-// the next may follow; the files go when the object does.
+// the next may follow; the files go when the object does, and before any
+// message: nothing of a refused measurement stays while a box waits.
 class CMeasurementHandOver {
 public:
     CMeasurementHandOver(CORB600Client& client, const CORB600Json& record,
@@ -89,6 +90,8 @@ public:
 
 private:
     ORB600ImportResult EndRun(const CString& strMessage);
+    ORB600ImportResult Refuse(const CString& strMessage);
+    ORB600ImportResult HostError(ZrExchangeStatus status);
     void RemoveFiles();
 
     CORB600Client& m_client;     // not owned
@@ -108,10 +111,8 @@ ORB600ImportResult CMeasurementHandOver::Plan()
     if (!PlanHostFile(m_record, m_layout, m_nBytes, error)) {
         // Damage confined to this measurement: the ones after it are still
         // worth importing.
-        if (error.kind == CConversionError::Kind::SpectrumBeyondRows) {
-            m_client.ShowMessage(ConversionMessage(m_record, error));
-            return ORB600ImportResult::NotHandedOver;
-        }
+        if (error.kind == CConversionError::Kind::SpectrumBeyondRows)
+            return Refuse(ConversionMessage(m_record, error));
         return EndRun(ConversionMessage(m_record, error));
     }
     CString message;
@@ -126,10 +127,8 @@ ORB600ImportResult CMeasurementHandOver::Write(IConvertProgress* progress)
 {
     if (progress)
         progress->Start(m_record.GetRowCount());
-    if (!m_file.Create(kORB600ClientName)) {
-        m_client.ShowMessage(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
-        return ORB600ImportResult::NotHandedOver;
-    }
+    if (!m_file.Create(kORB600ClientName))
+        return Refuse(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
     uint32_t dataOffset = 0;
     CConversionError error;
     try {
@@ -149,8 +148,7 @@ ORB600ImportResult CMeasurementHandOver::Map()
 {
     if (m_file.Map(kORB600ClientName))
         return ORB600ImportResult::Imported;
-    m_client.ShowMessage(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
-    return ORB600ImportResult::NotHandedOver;
+    return Refuse(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
 }
 
 // The three commands that hand the host file over; on an error the host is
@@ -163,8 +161,7 @@ ORB600ImportResult CMeasurementHandOver::Announce()
             continue;
         if (status != ZrExchangeStatus::HostGone)
             m_client.SendHostCommand(HOSTCMD_ABORT);
-        m_client.ReportError(status);
-        return ORB600ImportResult::HostError;
+        return HostError(status);
     }
     return ORB600ImportResult::Imported;
 }
@@ -184,8 +181,7 @@ ORB600ImportResult CMeasurementHandOver::TransferRaw()
         nID = IDS_NO_MEMORY;
     else if (raw == ORB600RawTransfer::ReadFailed)
         nID = IDS_CANNOT_READ_SIGNAL;
-    m_client.ShowMessage(FileMessage(nID, m_record));
-    return ORB600ImportResult::RunEnded;
+    return EndRun(FileMessage(nID, m_record));
 }
 
 ORB600ImportResult CMeasurementHandOver::Finish()
@@ -193,16 +189,28 @@ ORB600ImportResult CMeasurementHandOver::Finish()
     const ZrExchangeStatus status = m_client.SendHostCommand(HOSTCMD_FILE_LAST);
     if (status == ZrExchangeStatus::Ok)
         return ORB600ImportResult::Imported;
-    m_client.ReportError(status);
-    return ORB600ImportResult::HostError;
+    return HostError(status);
 }
 
-// The files go before the message shows: the run ends with it.
 ORB600ImportResult CMeasurementHandOver::EndRun(const CString& strMessage)
 {
     RemoveFiles();
     m_client.ShowMessage(strMessage);
     return ORB600ImportResult::RunEnded;
+}
+
+ORB600ImportResult CMeasurementHandOver::Refuse(const CString& strMessage)
+{
+    RemoveFiles();
+    m_client.ShowMessage(strMessage);
+    return ORB600ImportResult::NotHandedOver;
+}
+
+ORB600ImportResult CMeasurementHandOver::HostError(ZrExchangeStatus status)
+{
+    RemoveFiles();
+    m_client.ReportError(status);
+    return ORB600ImportResult::HostError;
 }
 
 void CMeasurementHandOver::RemoveFiles()
