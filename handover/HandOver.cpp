@@ -68,8 +68,9 @@ bool CheckRoom(const CORB600Json& record, uint64_t nNeeded, const CString& strRa
 }
 
 // One measurement on its way to the host. Each step answers Imported when
-// the next may follow; the files go when the object does, and before any
-// message: nothing of a refused measurement stays while a box waits.
+// the next may follow; the files and the turn go when the object does, and
+// before any message: nothing of a refused measurement stays, nor keeps
+// another tool waiting, while a box waits for the user.
 class CMeasurementHandOver {
 public:
     CMeasurementHandOver(CORB600Client& client, const CORB600Json& record,
@@ -82,6 +83,7 @@ public:
     CMeasurementHandOver& operator=(const CMeasurementHandOver&) = delete;
 
     ORB600ImportResult Plan();
+    ORB600ImportResult TakeTurn(const CHandOverWait& wait);
     ORB600ImportResult Write(IConvertProgress* progress);
     ORB600ImportResult Map();
     ORB600ImportResult Announce();
@@ -99,6 +101,7 @@ private:
     const CString m_strRawPath;
     CRowLayout m_layout;
     uint64_t m_nBytes = 0;
+    CHandOverTurn m_turn;
     CHostTransferFile m_file;
     CString m_strLocator;
 };
@@ -119,6 +122,28 @@ ORB600ImportResult CMeasurementHandOver::Plan()
     if (!CheckRoom(m_record, m_nBytes, m_strRawPath, message))
         return EndRun(message);
     return ORB600ImportResult::Imported;
+}
+
+// Before the first file: another tool of the user may be handing over
+// through the same names.
+ORB600ImportResult CMeasurementHandOver::TakeTurn(const CHandOverWait& wait)
+{
+    switch (m_turn.Take(wait)) {
+    case ORB600Turn::Taken:
+        return ORB600ImportResult::Imported;
+    case ORB600Turn::Stopped:
+        return ORB600ImportResult::NotHandedOver; // asked for: nothing to tell
+    case ORB600Turn::Busy: {
+        const std::string seconds = std::to_string((wait.dwLimitMs + 999) / 1000);
+        const char* inserts[] = {m_record.m_strFileName, seconds.c_str()};
+        CString text;
+        AfxFormatStrings(text, IDS_OTHER_TOOL_HANDING_OVER, inserts, 2);
+        return Refuse(text);
+    }
+    case ORB600Turn::Unavailable:
+        break;
+    }
+    return Refuse(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
 }
 
 // A file not written whole is never handed over: the host would read a
@@ -219,15 +244,19 @@ void CMeasurementHandOver::RemoveFiles()
     if (!m_strLocator.IsEmpty())
         DeleteTempFile(m_strLocator);
     m_strLocator.Empty();
+    m_turn.Release();
 }
 
 } // namespace
 
 ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
-                                      IConvertProgress* progress, const CString& strRawPath)
+                                      IConvertProgress* progress, const CString& strRawPath,
+                                      const CHandOverWait& wait)
 {
     CMeasurementHandOver handOver(client, record, strRawPath);
     ORB600ImportResult result = handOver.Plan();
+    if (result == ORB600ImportResult::Imported)
+        result = handOver.TakeTurn(wait);
     if (result == ORB600ImportResult::Imported)
         result = handOver.Write(progress);
     if (result == ORB600ImportResult::Imported)

@@ -39,6 +39,9 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
     }
 
     reporter.OnAttached();
+    CHandOverWait wait;
+    wait.dwLimitMs = request.dwTurnWaitMs;
+    wait.stopRequested = [&reporter] { return reporter.IsStopRequested(); };
     for (int nRecord : arrRecords) {
         const CORB600Json* pRecord = folder.GetRecord(nRecord);
         if (!pRecord)
@@ -48,7 +51,8 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
         CString strRawPath;
         if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found)
             strRawPath = folder.FindRawFile(*pRecord);
-        ORB600ImportResult result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
+        ORB600ImportResult result =
+            ConvertMeasurement(client, *pRecord, &reporter, strRawPath, wait);
         int64_t nHandedOver = 0;
         if (result == ORB600ImportResult::Imported) {
             nHandedOver = static_cast<int64_t>(std::time(nullptr));
