@@ -68,7 +68,9 @@ bool CheckRoom(const CORB600Json& record, uint64_t nNeeded, const CString& strRa
 }
 
 // One measurement on its way to the host. Each step answers Imported when
-// the next may follow; the files go when the object does.
+// the next may follow; the files and the turn go when the object does, and
+// before any message: nothing of a refused measurement stays, nor keeps
+// another tool waiting, while a box waits for the user.
 class CMeasurementHandOver {
 public:
     CMeasurementHandOver(CORB600Client& client, const CORB600Json& record,
@@ -81,6 +83,7 @@ public:
     CMeasurementHandOver& operator=(const CMeasurementHandOver&) = delete;
 
     ORB600ImportResult Plan();
+    ORB600ImportResult TakeTurn(const CHandOverWait& wait);
     ORB600ImportResult Write(IConvertProgress* progress);
     ORB600ImportResult Map();
     ORB600ImportResult Announce();
@@ -89,6 +92,8 @@ public:
 
 private:
     ORB600ImportResult EndRun(const CString& strMessage);
+    ORB600ImportResult Refuse(const CString& strMessage);
+    ORB600ImportResult HostError(ZrExchangeStatus status);
     void RemoveFiles();
 
     CORB600Client& m_client;     // not owned
@@ -96,6 +101,7 @@ private:
     const CString m_strRawPath;
     CRowLayout m_layout;
     uint64_t m_nBytes = 0;
+    CHandOverTurn m_turn;
     CHostTransferFile m_file;
     CString m_strLocator;
 };
@@ -108,10 +114,8 @@ ORB600ImportResult CMeasurementHandOver::Plan()
     if (!PlanHostFile(m_record, m_layout, m_nBytes, error)) {
         // Damage confined to this measurement: the ones after it are still
         // worth importing.
-        if (error.kind == CConversionError::Kind::SpectrumBeyondRows) {
-            m_client.ShowMessage(ConversionMessage(m_record, error));
-            return ORB600ImportResult::NotHandedOver;
-        }
+        if (error.kind == CConversionError::Kind::SpectrumBeyondRows)
+            return Refuse(ConversionMessage(m_record, error));
         return EndRun(ConversionMessage(m_record, error));
     }
     CString message;
@@ -120,16 +124,36 @@ ORB600ImportResult CMeasurementHandOver::Plan()
     return ORB600ImportResult::Imported;
 }
 
+// Before the first file: another tool of the user may be handing over
+// through the same names.
+ORB600ImportResult CMeasurementHandOver::TakeTurn(const CHandOverWait& wait)
+{
+    switch (m_turn.Take(wait)) {
+    case ORB600Turn::Taken:
+        return ORB600ImportResult::Imported;
+    case ORB600Turn::Stopped:
+        return ORB600ImportResult::NotHandedOver; // asked for: nothing to tell
+    case ORB600Turn::Busy: {
+        const std::string seconds = std::to_string((wait.dwLimitMs + 999) / 1000);
+        const char* inserts[] = {m_record.m_strFileName, seconds.c_str()};
+        CString text;
+        AfxFormatStrings(text, IDS_OTHER_TOOL_HANDING_OVER, inserts, 2);
+        return Refuse(text);
+    }
+    case ORB600Turn::Unavailable:
+        break;
+    }
+    return Refuse(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
+}
+
 // A file not written whole is never handed over: the host would read a
 // wrong or partial file.
 ORB600ImportResult CMeasurementHandOver::Write(IConvertProgress* progress)
 {
     if (progress)
         progress->Start(m_record.GetRowCount());
-    if (!m_file.Create(kORB600ClientName)) {
-        m_client.ShowMessage(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
-        return ORB600ImportResult::NotHandedOver;
-    }
+    if (!m_file.Create(kORB600ClientName))
+        return Refuse(AfxLoadString(IDS_CANNOT_OPEN_EXCHANGE));
     uint32_t dataOffset = 0;
     CConversionError error;
     try {
@@ -149,8 +173,7 @@ ORB600ImportResult CMeasurementHandOver::Map()
 {
     if (m_file.Map(kORB600ClientName))
         return ORB600ImportResult::Imported;
-    m_client.ShowMessage(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
-    return ORB600ImportResult::NotHandedOver;
+    return Refuse(AfxLoadString(IDS_CANNOT_MAP_EXCHANGE));
 }
 
 // The three commands that hand the host file over; on an error the host is
@@ -163,8 +186,7 @@ ORB600ImportResult CMeasurementHandOver::Announce()
             continue;
         if (status != ZrExchangeStatus::HostGone)
             m_client.SendHostCommand(HOSTCMD_ABORT);
-        m_client.ReportError(status);
-        return ORB600ImportResult::HostError;
+        return HostError(status);
     }
     return ORB600ImportResult::Imported;
 }
@@ -184,8 +206,7 @@ ORB600ImportResult CMeasurementHandOver::TransferRaw()
         nID = IDS_NO_MEMORY;
     else if (raw == ORB600RawTransfer::ReadFailed)
         nID = IDS_CANNOT_READ_SIGNAL;
-    m_client.ShowMessage(FileMessage(nID, m_record));
-    return ORB600ImportResult::RunEnded;
+    return EndRun(FileMessage(nID, m_record));
 }
 
 ORB600ImportResult CMeasurementHandOver::Finish()
@@ -193,16 +214,28 @@ ORB600ImportResult CMeasurementHandOver::Finish()
     const ZrExchangeStatus status = m_client.SendHostCommand(HOSTCMD_FILE_LAST);
     if (status == ZrExchangeStatus::Ok)
         return ORB600ImportResult::Imported;
-    m_client.ReportError(status);
-    return ORB600ImportResult::HostError;
+    return HostError(status);
 }
 
-// The files go before the message shows: the run ends with it.
 ORB600ImportResult CMeasurementHandOver::EndRun(const CString& strMessage)
 {
     RemoveFiles();
     m_client.ShowMessage(strMessage);
     return ORB600ImportResult::RunEnded;
+}
+
+ORB600ImportResult CMeasurementHandOver::Refuse(const CString& strMessage)
+{
+    RemoveFiles();
+    m_client.ShowMessage(strMessage);
+    return ORB600ImportResult::NotHandedOver;
+}
+
+ORB600ImportResult CMeasurementHandOver::HostError(ZrExchangeStatus status)
+{
+    RemoveFiles();
+    m_client.ReportError(status);
+    return ORB600ImportResult::HostError;
 }
 
 void CMeasurementHandOver::RemoveFiles()
@@ -211,15 +244,19 @@ void CMeasurementHandOver::RemoveFiles()
     if (!m_strLocator.IsEmpty())
         DeleteTempFile(m_strLocator);
     m_strLocator.Empty();
+    m_turn.Release();
 }
 
 } // namespace
 
 ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
-                                      IConvertProgress* progress, const CString& strRawPath)
+                                      IConvertProgress* progress, const CString& strRawPath,
+                                      const CHandOverWait& wait)
 {
     CMeasurementHandOver handOver(client, record, strRawPath);
     ORB600ImportResult result = handOver.Plan();
+    if (result == ORB600ImportResult::Imported)
+        result = handOver.TakeTurn(wait);
     if (result == ORB600ImportResult::Imported)
         result = handOver.Write(progress);
     if (result == ORB600ImportResult::Imported)

@@ -3,6 +3,7 @@
 // and, with a raw signal, one signal file per axis.
 #pragma once
 
+#include "HandOverTurn.h"
 #include "convert/HostFileConversion.h"
 #include "framework/AfxString.h"
 
@@ -14,14 +15,17 @@ enum class ORB600ImportResult {
     Imported,      // handed over, every command answered with success
     HostError,     // handed over, the host answered with an error
     NotHandedOver, // nothing sent: the host file could not be created or mapped,
-                   // or a spectrum lies beyond every row
+                   // a spectrum lies beyond every row, or another tool kept
+                   // its turn past the wait, or the run was stopped during it
     RunEnded,      // the rows cannot be converted, or a file not written whole
                    // (the host was told to drop what it had): no further
                    // measurement is converted
 };
 
-// Converts one measurement and hands it to the attached host; at most one
-// message is shown, through the client, unless the result is Imported.
-// Nothing stays in the temporary folder.
+// Converts one measurement and hands it to the attached host, in its turn
+// (CHandOverTurn); at most one message is shown, through the client, unless
+// the result is Imported or the run was stopped while it waited. Nothing
+// stays in the temporary folder.
 ORB600ImportResult ConvertMeasurement(CORB600Client& client, const CORB600Json& record,
-                                      IConvertProgress* progress, const CString& strRawPath);
+                                      IConvertProgress* progress, const CString& strRawPath,
+                                      const CHandOverWait& wait);

@@ -1,5 +1,7 @@
 #include "HandOverRecord.h"
 
+#include "PathLockName.h"
+
 #include "framework/File.h"
 #include "framework/SyncObjects.h"
 #include "framework/WinApp.h"
@@ -17,27 +19,6 @@ namespace {
 // machine its holder may wait seconds for a processor meanwhile.
 const DWORD kLockWaitMs = 10000;
 
-} // namespace
-
-// A mutex name takes no backslash: a hash of the path stands for it.
-CString CHandOverRecord::LockName(const CString& strPath)
-{
-    std::string upper = strPath.str();
-    if (!upper.empty())
-        ::CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
-    uint64_t nHash = 14695981039346656037ull; // FNV-1a
-    for (const char ch : upper) {
-        nHash ^= static_cast<unsigned char>(ch);
-        nHash *= 1099511628211ull;
-    }
-    CString strName;
-    strName.Format("QAORB600HandOvers.%08lX%08lX", static_cast<unsigned long>(nHash >> 32),
-                   static_cast<unsigned long>(nHash & 0xFFFFFFFFu));
-    return strName;
-}
-
-namespace {
-
 // The folders on the way to the file, made where missing.
 void MakeFoldersFor(const CString& strPath)
 {
@@ -46,6 +27,11 @@ void MakeFoldersFor(const CString& strPath)
 }
 
 } // namespace
+
+CString CHandOverRecord::LockName(const CString& strPath)
+{
+    return PathLockName("QAORB600HandOvers.", strPath);
+}
 
 CHandOverRecord::CHandOverRecord(CString strPath) : m_strPath(std::move(strPath)) {}
 

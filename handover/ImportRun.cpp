@@ -40,6 +40,9 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
 
     reporter.OnAttached();
     bool bRecordProblemTold = false;
+    CHandOverWait wait;
+    wait.dwLimitMs = request.dwTurnWaitMs;
+    wait.stopRequested = [&reporter] { return reporter.IsStopRequested(); };
     for (int nRecord : arrRecords) {
         const CORB600Json* pRecord = folder.GetRecord(nRecord);
         if (!pRecord)
@@ -53,7 +56,7 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
             strRawPath = folder.FindRawFile(*pRecord);
             outcome.bRawGone = strRawPath.IsEmpty();
         }
-        outcome.result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath);
+        outcome.result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath, wait);
         if (outcome.result == ORB600ImportResult::Imported) {
             outcome.bWithRaw = !strRawPath.IsEmpty();
             outcome.nHandedOver = static_cast<int64_t>(std::time(nullptr));

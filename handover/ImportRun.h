@@ -34,8 +34,9 @@ public:
     virtual void ShowMessage(const CString& strText) = 0;
     // After each measurement, once its messages are shown.
     virtual void OnMeasurementDone(const CORB600Json&, const CMeasurementOutcome&) {}
-    // Asked before each measurement: true ends the run there, with nothing
-    // half handed over and the host detached as after the last one.
+    // Asked before each measurement, and while one waits for another tool's
+    // hand-over: true ends the run there, with nothing half handed over and
+    // the host detached as after the last one.
     virtual bool IsStopRequested() { return false; }
 };
 
@@ -43,6 +44,9 @@ struct CORB600ImportRequest {
     BOOL bImportRaw = TRUE;    // FALSE keeps every raw signal back
     HWND hClientWnd = nullptr; // written into the slot as the client's tag
     int nHostInstance = -1;    // which host, when several offer a slot
+    // How long each measurement waits while another tool of the user hands
+    // one over; past it the measurement is not handed over, and told.
+    DWORD dwTurnWaitMs = CHandOverWait::kDefaultLimitMs;
     // Where each measurement the host acknowledged is recorded; null for
     // nowhere. Its problem, when it meets one, is told once per run.
     CHandOverRecord* pHandOvers = nullptr;

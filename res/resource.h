@@ -37,6 +37,8 @@
 #define IDS_TEMP_FOLDER_FULL        235
 #define IDS_NO_MEMORY               236
 #define IDS_CANNOT_READ_SIGNAL      237
+/* Another tool kept the hand-over's names: %1 the file name, %2 seconds waited. */
+#define IDS_OTHER_TOOL_HANDING_OVER 238
 
 /* The record of measurements handed over; %1 is its file. */
 #define IDS_RECORD_UNREADABLE       240

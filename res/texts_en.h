@@ -32,6 +32,7 @@
 #define TXT_HOST_FILE_TOO_LARGE "%1: The file for the main application would take %5 MB, more than four times the measurement's own size: its time history is damaged. The import was stopped."
 #define TXT_NO_MEMORY           "%1: Not enough memory to convert the measurement. The import was stopped."
 #define TXT_TEMP_FOLDER_FULL    "%1: The temporary folder %2 has %4 MB free; the hand-over needs %3 MB. The import was stopped."
+#define TXT_OTHER_TOOL_HANDING_OVER "%1: Another import tool has been handing over a measurement for %2 s. This measurement was not imported; try again when the other tool has finished."
 
 #define TXT_RECORD_UNREADABLE   "The list of measurements imported before (%1) cannot be read. Measurements imported before are not marked."
 #define TXT_RECORD_DAMAGED      "The list of measurements imported before (%1) is damaged; it is started anew. Measurements imported before are not marked."

@@ -33,6 +33,7 @@
 #define TXT_HOST_FILE_TOO_LARGE "%1: Die Datei für die Hauptanwendung würde %5 MB groß, mehr als das Vierfache der Messung selbst: ihr Zeitverlauf ist beschädigt. Der Import wurde abgebrochen."
 #define TXT_NO_MEMORY           "%1: Nicht genug Speicher, um die Messung umzuwandeln. Der Import wurde abgebrochen."
 #define TXT_TEMP_FOLDER_FULL    "%1: Im temporären Ordner %2 sind %4 MB frei; die Übergabe braucht %3 MB. Der Import wurde abgebrochen."
+#define TXT_OTHER_TOOL_HANDING_OVER "%1: Ein anderes Importprogramm übergibt seit %2 s eine Messung. Diese Messung wurde nicht importiert; versuchen Sie es erneut, wenn das andere Programm fertig ist."
 
 #define TXT_RECORD_UNREADABLE   "Die Liste der früher importierten Messungen (%1) kann nicht gelesen werden. Früher importierte Messungen sind nicht markiert."
 #define TXT_RECORD_DAMAGED      "Die Liste der früher importierten Messungen (%1) ist beschädigt; sie wird neu begonnen. Früher importierte Messungen sind nicht markiert."

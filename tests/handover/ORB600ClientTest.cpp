@@ -112,7 +112,8 @@ TEST_P(ORB600ClientTest, ConversionMessagesTakeTheirInserts)
                  {IDS_CANNOT_READ_SIGNAL, {}},
                  {IDS_HOST_FILE_TOO_LARGE, {"48"}},
                  {IDS_NO_MEMORY, {}},
-                 {IDS_TEMP_FOLDER_FULL, {"1/3-octave", "61", "-23"}}};
+                 {IDS_TEMP_FOLDER_FULL, {"1/3-octave", "61", "-23"}},
+                 {IDS_OTHER_TOOL_HANDING_OVER, {"1/3-octave"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CString text;

@@ -23,6 +23,12 @@ std::vector<std::string> RecordFields(const std::string& line)
     return fields;
 }
 
+// Whether a line of the record is of that slot; every line is of slot -1.
+bool OfSlot(const std::vector<std::string>& fields, int nSlot)
+{
+    return nSlot < 0 || (fields.size() > 1 && fields[1] == std::to_string(nSlot));
+}
+
 } // namespace
 
 StandInHost::StandInHost(const std::string& options)
@@ -74,12 +80,14 @@ bool StandInHost::WaitForExit()
     return m_process.WaitForExit(kTimeout);
 }
 
-std::vector<std::string> StandInHost::Commands() const
+std::vector<std::string> StandInHost::Commands(int nSlot) const
 {
     std::vector<std::string> commands;
     std::ifstream in(m_recordFile);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = RecordFields(line);
+        if (!OfSlot(f, nSlot))
+            continue;
         std::string c = f.empty() ? "" : f[0];
         if (f.size() > 4 && (c == "26" || c == "20"))
             c += f[4].find(" ok") != std::string::npos ? " ok" : " bad";
@@ -88,14 +96,15 @@ std::vector<std::string> StandInHost::Commands() const
     return commands;
 }
 
-std::vector<std::string> StandInHost::KeptNames() const
+std::vector<std::string> StandInHost::KeptNames(int nSlot) const
 {
     const std::string kKept = "kept ";
     std::vector<std::string> names;
     std::ifstream in(m_recordFile);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = RecordFields(line);
-        if (f.size() > 4 && f[0] == "22" && f[4].rfind(kKept, 0) == 0 && f[4] != "kept nothing")
+        if (f.size() > 4 && OfSlot(f, nSlot) && f[0] == "22" && f[4].rfind(kKept, 0) == 0 &&
+            f[4] != "kept nothing")
             names.push_back(f[4].substr(kKept.size()));
     }
     return names;

@@ -32,10 +32,11 @@ public:
     bool WaitForExit();
 
     const std::string& RecordFile() const { return m_recordFile; }
-    // Command codes with what the host found: "26 ok", "20 ok", "4".
-    std::vector<std::string> Commands() const;
+    // Command codes with what the host found: "26 ok", "20 ok", "4"; of
+    // every slot, or of the one at that index.
+    std::vector<std::string> Commands(int nSlot = -1) const;
     // The names of the measurements the host kept, in the order it kept them.
-    std::vector<std::string> KeptNames() const;
+    std::vector<std::string> KeptNames(int nSlot = -1) const;
 
 private:
     std::unique_ptr<ScratchFolder> m_pRecordFolder; // the first form's
