@@ -100,7 +100,9 @@ TEST_F(HandOverMarks, ImportedBeforeIsMarkedAndAskedFor)
 }
 
 // A record of hand-overs that is damaged, or that cannot be written: the
-// import goes on, and one box says so.
+// import goes on, and one box says so. A second press on a record still
+// unwritable says so again: its marks are lost too; a damaged one was
+// written anew by the first.
 TEST_F(HandOverMarks, ARecordThatFailsNeverStopsTheImport)
 {
     ScratchFolder temp;
@@ -113,6 +115,7 @@ TEST_F(HandOverMarks, ARecordThatFailsNeverStopsTheImport)
         const char* what;
         std::function<void()> spoil;
         const char* told;
+        size_t nToldAgain; // boxes of the second press
     } cases[] = {
         {"damaged",
          [&] {
@@ -120,13 +123,13 @@ TEST_F(HandOverMarks, ARecordThatFailsNeverStopsTheImport)
              ::CreateDirectoryA(folder.c_str(), nullptr);
              WriteFile(folder + "\\HandOvers.txt", "not a record of ours\n");
          },
-         "is damaged"},
+         "is damaged", 0},
         {"cannot be written",
          [&] {
              ::CreateDirectoryA((m_appData.Path() + "Tarnwell").c_str(), nullptr);
              WriteFile(folder, "a file where the folder should be");
          },
-         "cannot be written"},
+         "cannot be written", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,18 +137,25 @@ TEST_F(HandOverMarks, ARecordThatFailsNeverStopsTheImport)
         StandInHost host;
         ASSERT_TRUE(host.Running());
         CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-        Strings boxes;
+        Strings boxes, again;
         RunDialog(dlg, [&](HWND hDlg) {
             boxes = CollectMessageBoxes([&] {
                 FirstScan(hDlg);
                 TickAll(::GetDlgItem(hDlg, IDC_MEAS_LIST));
                 ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
             });
+            BoxCloser closer;
+            closer.AnswerWith(IDYES); // import them again
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            for (const ShownBox& box : closer.Take())
+                if (box.text.find(c.told) != std::string::npos)
+                    again.push_back(box.text);
         });
         ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
         EXPECT_NE(std::string::npos, boxes[0].find(c.told)) << boxes[0];
+        EXPECT_EQ(c.nToldAgain, again.size()) << testing::PrintToString(again);
         const Strings commands = host.Commands();
-        EXPECT_EQ(2, std::count(commands.begin(), commands.end(), "22"));
+        EXPECT_EQ(4, std::count(commands.begin(), commands.end(), "22"));
         ::DeleteFileA(folder.c_str());
         ::DeleteFileA((folder + "\\HandOvers.txt").c_str());
         ::RemoveDirectoryA(folder.c_str());

@@ -198,10 +198,39 @@ TEST_F(DialogImport, WithoutAHostOneMessageAndTheHistoryStillMoves)
         EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|WARNING! Connection with the main "
                            "application is not possible."}),
                   boxes);
+        EXPECT_EQ("Nothing handed over: no connection with the main application.",
+                  WindowText(::GetDlgItem(hDlg, IDC_RESULT)));
     });
     ExitTool();
     EXPECT_EQ(f, RegText(kDialogSection, "UsedFolder0"));
     EXPECT_EQ("<absent>", RegText(kDialogSection, "UsedFolder1"));
+}
+
+// A press with nothing ticked (a command posted, the button being disabled)
+// still goes into the history, attaches and detaches; the next listing
+// clears the result line.
+TEST_F(DialogImport, APressWithNothingTickedAttachesAndDetaches)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "DATA");
+    WriteSmallMeas(f, "A.orb6", false);
+    StandInHost host;
+    ASSERT_TRUE(host.Running());
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, f, [&](HWND hDlg) {
+        Tick(::GetDlgItem(hDlg, IDC_MEAS_LIST), -1, false);
+        Strings boxes = CollectMessageBoxes(
+            [&] { ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMPORT, BN_CLICKED), 0); });
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        HWND hResult = ::GetDlgItem(hDlg, IDC_RESULT);
+        EXPECT_EQ("Handed over: 0 of 0 measurements, 0 of them with raw signals.",
+                  WindowText(hResult));
+        PressF5(::GetDlgItem(hDlg, IDC_MEAS_LIST));
+        EXPECT_EQ("", WindowText(hResult));
+    });
+    EXPECT_EQ((Strings{"5", "4"}), host.Commands());
+    ExitTool();
+    EXPECT_EQ(f, RegText(kDialogSection, "UsedFolder0"));
 }
 
 TEST_F(DialogImport, AConversionErrorEndsTheRun)
@@ -219,6 +248,9 @@ TEST_F(DialogImport, AConversionErrorEndsTheRun)
         EXPECT_EQ((Strings{"ORB600 Import|QAX4 ORB600|D.orb6: Invalid 1/1-octave band count -1. "
                            "The import was stopped."}),
                   boxes);
+        EXPECT_EQ("Handed over: 1 of 3 measurements, 0 of them with raw signals. Failed: 1. "
+                  "Left out: 1, the import ended at an error.",
+                  WindowText(::GetDlgItem(hDlg, IDC_RESULT)));
     });
     // E before it stays imported, C is not converted, the slot is released.
     EXPECT_EQ((Strings{"5", "26 ok", "2", "27", "22", "4"}), host.Commands());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -178,6 +179,58 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
             << boxes[0].text;
     });
     EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
+}
+
+// Pulled out while the first of four measurements with raw signals is with
+// the host: the other three go without theirs, and the end of the run says
+// so in one box naming them; their rows say YES* from then on.
+TEST_F(Meter, PulledOutDuringTheRunNamesTheRawSignalsLost)
+{
+    MeterVolume drive;
+    ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+    for (int i = 0; i < 4; ++i) {
+        const std::string name(1, static_cast<char>('A' + i));
+        WriteMeas(drive.Folder(),
+                  MeterFile((name + ".orb6").c_str()).StartTime(1700000000 + i).StoreRaw());
+        WriteFile(drive.Folder() + name + ".raw", std::string(48, '\x01'));
+    }
+    StandInHost host("-slow 22=1000"); // the meter goes while the host holds the first
+    ASSERT_TRUE(host.Running());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunImportDialog(dlg, drive.Root(), [&](HWND hDlg) {
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        const Strings names = ColumnTexts(hList, 0);
+        ASSERT_EQ(4u, names.size());
+        std::thread puller([&] {
+            const DWORD start = ::GetTickCount();
+            while (host.Commands().empty() || host.Commands().back() != "22") {
+                if (::GetTickCount() - start > 60000)
+                    return;
+                ::Sleep(10);
+            }
+            drive.Remove();
+        });
+        BoxCloser closer;
+        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+        puller.join();
+        const std::vector<ShownBox> boxes = closer.Take();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(0u, boxes[0].text.find("3 of the measurements were handed over without their "
+                                         "raw signals"))
+            << boxes[0].text;
+        EXPECT_EQ(std::string::npos, boxes[0].text.find(names[0])) << boxes[0].text;
+        for (size_t i = 1; i < names.size(); ++i)
+            EXPECT_NE(std::string::npos, boxes[0].text.find("\n" + names[i] + "\n"))
+                << names[i] << " not named: " << boxes[0].text;
+        EXPECT_EQ((Strings{"YES", "YES*", "YES*", "YES*"}), ColumnTexts(hList, 5));
+        EXPECT_EQ("Handed over: 4 of 4 measurements, 1 of them with raw signals.",
+                  WindowText(::GetDlgItem(hDlg, IDC_RESULT)));
+    });
+    const Strings commands = host.Commands();
+    EXPECT_EQ(3u, static_cast<size_t>(std::count(commands.begin(), commands.end(), "20 ok")))
+        << testing::PrintToString(commands);
+    EXPECT_EQ(4u, static_cast<size_t>(std::count(commands.begin(), commands.end(), "22")));
 }
 
 // Plugged in while an import runs (here during a box of the run): nothing
