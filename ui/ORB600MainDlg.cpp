@@ -315,6 +315,8 @@ void CORB600MainDlg::ImportRecords(const std::shared_ptr<const CORB600Folder>& p
         m_pRunReporter = nullptr;
         tally.SetAttachStatus(ImportMeasurements(request, *pFolder, arrRecords, reporter));
     }
+    if (!::IsWindow(m_hWnd))
+        m_bCloseAfterRun = true; // gone with its owner: nobody to tell
     ::SetDlgItemTextA(m_hWnd, IDC_RESULT, tally.Format());
     if (nRawLost && !m_bCloseAfterRun) {
         const std::string strCount = std::to_string(nRawLost);
@@ -333,6 +335,12 @@ void CORB600MainDlg::WaitForRun(HANDLE hRun)
             1, &hRun, INFINITE, bQuit ? QS_SENDMESSAGE : QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (dwWake != WAIT_OBJECT_0 + 1)
             break; // the run has ended (or the wait failed: nothing to wait for)
+        // Destroyed with its owner, as a host that ends takes it along:
+        // the run stops, and nothing more is shown.
+        if (!m_bCloseAfterRun && !::IsWindow(m_hWnd)) {
+            m_bCloseAfterRun = true;
+            StopRun();
+        }
         MSG msg;
         if (bQuit) {
             // The loop that asked to quit is left once the run has ended;
