@@ -113,7 +113,8 @@ protected:
     void OnFolderSelChange();
     void OnBrowse();
     void OnFolderKillFocus();
-    void OnRefresh();
+    // F5, pressed at dwPressedAt (the key's message time).
+    void OnRefresh(DWORD dwPressedAt);
     // A folder, or files and folders, dragged onto the dialog.
     void OnDropFiles(HDROP hDrop);
     void OnTimer(UINT_PTR nIDEvent);
@@ -121,6 +122,11 @@ protected:
 private:
     unsigned m_nScan = 0;    // scans begun and cancelled: a scan that sees another ends
     IFolderPicker& m_picker; // not owned
+    // The folder of the scan under way; empty when none is, or it was cancelled.
+    CString m_strScanning;
+    // When the last folder listed was in the list: keys pressed before then
+    // waited in the queue while the scan held the dialog.
+    DWORD m_dwListedAt = 0;
 
     // --- The meter plugged in and pulled out, and the notice (ORB600MainDlgMeter.cpp) ---
 protected:

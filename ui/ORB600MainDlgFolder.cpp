@@ -7,12 +7,33 @@
 #include "DroppedFolder.h"
 #include "framework/DropHandle.h"
 
+namespace {
+
+// Names the folder of the scan under way for as long as it lasts.
+class CScanUnderWay {
+public:
+    CScanUnderWay(CString& strScanning, const CString& strFolder) : m_strScanning(strScanning)
+    {
+        m_strScanning = strFolder;
+    }
+    // A scan begun inside this one has cancelled it: none is under way after either.
+    ~CScanUnderWay() { m_strScanning.Empty(); }
+    CScanUnderWay(const CScanUnderWay&) = delete;
+    CScanUnderWay& operator=(const CScanUnderWay&) = delete;
+
+private:
+    CString& m_strScanning;
+};
+
+} // namespace
+
 std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
 {
     if (strFolder.IsEmpty())
         return std::make_unique<CORB600Folder>();
     CWaitCursor wait;
     CDialogScanSink sink(m_progress, m_nScan);
+    CScanUnderWay underWay(m_strScanning, strFolder);
     CORB600FolderScan scan(ZrPlatformFileSystem());
     std::unique_ptr<CORB600Folder> pFolder = scan.ScanFolder(strFolder, sink);
     if (sink.IsCancelled())
@@ -24,6 +45,7 @@ void CORB600MainDlg::CancelScan()
 {
     // The scan's sink took the count when it began: it ends before its next file.
     ++m_nScan;
+    m_strScanning.Empty();
 }
 
 void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
@@ -76,11 +98,18 @@ void CORB600MainDlg::ChooseFolder(const CString& strChosen)
     ShowFolder(TRUE);
 }
 
-void CORB600MainDlg::OnRefresh()
+void CORB600MainDlg::OnRefresh(DWORD dwPressedAt)
 {
     // A folder typed into the field and not yet left counts as typed.
     const CString strPrevious = m_strFolder;
     if (!UpdateData(TRUE) || m_strFolder.IsEmpty())
+        return;
+    // The scan under way is the fresh listing; so is a listing that ended
+    // after the key was pressed, which waited in the queue meanwhile.
+    if (m_strFolder.CompareNoCase(m_strScanning) == 0)
+        return;
+    if (m_nListed != 0 && m_pFolder->IsFolder(m_strFolder) &&
+        static_cast<LONG>(dwPressedAt - m_dwListedAt) < 0)
         return;
     ShowFolder(m_strFolder.CompareNoCase(strPrevious) != 0);
 }
@@ -112,6 +141,7 @@ void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
     OnFolderListed();
     ++m_nListed;
     UpdateControls();
+    m_dwListedAt = ::GetTickCount();
     if (bCurrentFolderEntry) {
         CFolderHistory::SetCurrentFolderEntry(m_comboFolder, m_strFolder);
         UpdateData(FALSE);

@@ -5,6 +5,7 @@
 
 #include "UiHarness.h"
 #include "resource.h"
+#include "settings/ZrProfile.h"
 #include "tests/support/StandInHost.h"
 
 #include <string>
@@ -106,6 +107,53 @@ int ItemCount(HWND hDlg)
     return static_cast<int>(::SendDlgItemMessageA(hDlg, IDC_MEAS_LIST, LVM_GETITEMCOUNT, 0, 0));
 }
 
+// Counts the scans the dialog begins: each sets the progress bar's range
+// first. No import may run meanwhile, whose progress sets it too.
+class ScanCounter {
+public:
+    explicit ScanCounter(HWND hDlg)
+    {
+        s_hProgress = ::GetDlgItem(hDlg, IDC_PROGRESS);
+        s_nBegun = 0;
+        m_hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &OnCall, nullptr, ::GetCurrentThreadId());
+        EXPECT_NE(nullptr, m_hHook);
+    }
+    ~ScanCounter()
+    {
+        if (m_hHook)
+            ::UnhookWindowsHookEx(m_hHook);
+    }
+    ScanCounter(const ScanCounter&) = delete;
+    ScanCounter& operator=(const ScanCounter&) = delete;
+
+    int Begun() const { return s_nBegun; }
+
+private:
+    static LRESULT CALLBACK OnCall(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* pCall = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && pCall->hwnd == s_hProgress && pCall->message == PBM_SETRANGE32)
+            ++s_nBegun;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static HWND s_hProgress;
+    static int s_nBegun;
+    HHOOK m_hHook = nullptr;
+};
+HWND ScanCounter::s_hProgress = nullptr;
+int ScanCounter::s_nBegun = 0;
+
+std::vector<INPUT> Presses(WORD vk, int nTimes)
+{
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < nTimes; ++i) {
+        inputs.push_back(Key(vk, false));
+        inputs.push_back(Key(vk, true));
+    }
+    return inputs;
+}
+
 } // namespace
 
 using UserInput = UiTest;
@@ -189,4 +237,59 @@ TEST_F(UserInput, TypedFolderThenAltIListsItAndEscapeStillCloses)
         EXPECT_TRUE(bEnded) << "Escape did not close the dialog";
     });
     EXPECT_EQ(IDCANCEL, result);
+}
+
+// F5 pressed ten times at once lists the folder once: the presses that
+// waited in the queue while it was listed ask for nothing newer than that
+// listing, nor does one that a box of its scan hands on while the scan is
+// under way. A press after the listing lists the folder again.
+TEST_F(UserInput, F5PressedTenTimesAtOnceListsTheFolderOnce)
+{
+    struct Case {
+        const char* name;
+        bool bBox; // a file of the folder is no measurement: its scan shows a box
+    } cases[] = {{"a scan without boxes", false}, {"a press during a box of the scan", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder temp;
+        const std::string f = SubFolder(temp, "F");
+        for (const char* name : {"A.orb6", "B.orb6"})
+            WriteSmallMeas(f, name, false);
+        if (c.bBox)
+            WriteFile(f + "bad.orb6", "this is not JSON");
+        ProfileFreeAll(); // the last case's dialog left its folder in the cache
+        SetRegText(kDialogSection, "LastFolder", f.c_str());
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            bool bArmed = false;
+            // Input held back while the box is up: a key that other code
+            // posts to the list is what its loop hands on.
+            BoxCloser closer([&](const ShownBox&) {
+                if (bArmed) {
+                    bArmed = false;
+                    ::PostMessageA(hList, WM_KEYDOWN, VK_F5, 1);
+                    ::PostMessageA(hList, WM_KEYUP, VK_F5, 0xC0000001);
+                }
+            });
+            FirstScan(hDlg);
+            closer.Take();
+            BringToFront(hDlg);
+            ::SetFocus(hList);
+            ScanCounter scans(hDlg);
+            bArmed = c.bBox;
+            Send(Presses(VK_F5, 10));
+            EXPECT_TRUE(PumpAsDialogUntil(hDlg, [&] { return scans.Begun() > 0; }));
+            EXPECT_EQ(1, scans.Begun());
+            EXPECT_EQ(c.bBox ? 1u : 0u, closer.Take().size());
+            EXPECT_FALSE(bArmed) << "the scan showed no box";
+
+            WriteSmallMeas(f, "C.orb6", false);
+            Send(Presses(VK_F5, 1));
+            EXPECT_TRUE(PumpAsDialogUntil(hDlg, [&] { return ItemCount(hDlg) == 3; }))
+                << "a press after the listing did not list the folder again";
+            EXPECT_EQ(2, scans.Begun());
+        });
+    }
 }
