@@ -293,3 +293,86 @@ TEST_F(UserInput, F5PressedTenTimesAtOnceListsTheFolderOnce)
         });
     }
 }
+
+namespace {
+
+// Where the check box of a list row is, in screen coordinates; {-1, -1}
+// when the row shows none.
+POINT CheckBoxPoint(HWND hList, int item, int dx)
+{
+    RECT rc = {};
+    rc.left = LVIR_BOUNDS;
+    ::SendMessageA(hList, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rc));
+    for (int x = rc.left; x < rc.left + 40; ++x) {
+        LVHITTESTINFO hit = {};
+        hit.pt = {x, (rc.top + rc.bottom) / 2};
+        if (::SendMessageA(hList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item &&
+            (hit.flags & LVHT_ONITEMSTATEICON)) {
+            hit.pt.x += dx;
+            ::ClientToScreen(hList, &hit.pt);
+            return hit.pt;
+        }
+    }
+    return {-1, -1};
+}
+
+bool Ticked(HWND hList, int item)
+{
+    return ((::SendMessageA(hList, LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK) >> 12) & 0xF) == 2;
+}
+
+} // namespace
+
+// The row tip shows below the mouse, over the rows below it: a click where
+// it lies over a row's check box ticks that row, and the dialog stays the
+// active window throughout.
+TEST_F(UserInput, TheRowTipTakesNeitherTheClickNorTheActivation)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
+    for (const char* name : {"A.orb6", "B.orb6", "C.orb6", "D.orb6", "E.orb6", "F.orb6"})
+        WriteSmallMeas(f, name, false);
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        BringToFront(hDlg);
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        HWND hTip = dlg.GetList().GetRowTipWindow();
+        ASSERT_TRUE(hTip);
+
+        // The mouse rests on the left edge of the first row's check box, so
+        // that the tip, which starts at the mouse, covers those below.
+        const POINT rest = CheckBoxPoint(hList, 0, 1);
+        ASSERT_TRUE(::SetCursorPos(rest.x, rest.y));
+        INPUT move = {};
+        move.type = INPUT_MOUSE;
+        move.mi.dwFlags = MOUSEEVENTF_MOVE;
+        Send({move});
+        ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return ::IsWindowVisible(hTip) != FALSE; }))
+            << "no tip where the mouse rests";
+        EXPECT_EQ(hDlg, ::GetActiveWindow()) << "the tip took the activation as it showed";
+
+        RECT rcTip = {};
+        ::GetWindowRect(hTip, &rcTip);
+        int covered = -1;
+        POINT box = {};
+        for (int item = 1; item < ItemCount(hDlg) && covered < 0; ++item) {
+            box = CheckBoxPoint(hList, item, 6);
+            if (::PtInRect(&rcTip, box))
+                covered = item;
+        }
+        ASSERT_LE(1, covered) << "the tip covers no row's check box";
+
+        ASSERT_TRUE(::SetCursorPos(box.x, box.y));
+        Send({Button(false), Button(true)});
+        EXPECT_TRUE(PumpAsDialogUntil(
+            hDlg, [&] { return Ticked(hList, covered); }, 5000))
+            << "the click under the tip did not reach the row";
+        for (int item = 0; item < ItemCount(hDlg); ++item)
+            EXPECT_EQ(item == covered, Ticked(hList, item)) << "row " << item;
+        EXPECT_EQ(hDlg, ::GetActiveWindow()) << "the click activated the tip";
+        EXPECT_EQ(hDlg, ::GetForegroundWindow());
+    });
+}
