@@ -6,6 +6,7 @@
 #include "DialogScanSink.h"
 #include "DroppedFolder.h"
 #include "framework/DropHandle.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -73,7 +74,14 @@ void CORB600MainDlg::OnBrowse()
     if (!UpdateData(TRUE))
         return;
     CString strChosen = m_strFolder;
-    if (m_picker.PickFolder(m_hWnd, strChosen))
+    const BOOL bPicked = m_picker.PickFolder(m_hWnd, strChosen);
+    // Disabled while the picker was open, the dialog may have lost its focus,
+    // and with no window manager nothing gives it back: Browse takes it, as
+    // after a modal window.
+    const HWND hFocus = ::GetFocus();
+    if (!hFocus || !::IsChild(m_hWnd, hFocus))
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_BROWSE)), TRUE);
+    if (bPicked)
         ChooseFolder(strChosen);
 }
 

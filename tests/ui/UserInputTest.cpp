@@ -376,3 +376,48 @@ TEST_F(UserInput, TheRowTipTakesNeitherTheClickNorTheActivation)
         EXPECT_EQ(hDlg, ::GetForegroundWindow());
     });
 }
+
+namespace {
+
+// The folder picker left with Escape, as it may come back on a display
+// without a window manager: the dialog was disabled while the picker was
+// open, which took the dialog's focus (as the system does when it disables
+// the window holding the focus), and no window was activated again after it.
+class EscapedPicker : public IFolderPicker {
+public:
+    BOOL PickFolder(HWND hOwnerWnd, CString&) override
+    {
+        ++m_nShown;
+        ::EnableWindow(hOwnerWnd, FALSE);
+        ::SetFocus(nullptr);
+        ::EnableWindow(hOwnerWnd, TRUE);
+        return FALSE;
+    }
+
+    int m_nShown = 0;
+};
+
+} // namespace
+
+// Browse, and the picker left with Escape: the dialog has the keyboard's
+// focus back, on Browse, so that Escape closes the dialog.
+TEST_F(UserInput, BrowseCancelledGivesTheFocusBackToTheDialog)
+{
+    EscapedPicker picker;
+    CORB600MainDlg dlg(m_hHost, picker);
+    bool bEnded = false;
+    const INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        BringToFront(hDlg);
+        HWND hBrowse = ::GetDlgItem(hDlg, IDC_BROWSE);
+        Click(hBrowse, 1);
+        ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return picker.m_nShown == 1; }));
+        EXPECT_EQ(hBrowse, ::GetFocus());
+
+        Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+        bEnded = PumpAsDialogUntil(
+            hDlg, [&] { return !::IsWindowVisible(hDlg); }, 10000);
+        EXPECT_TRUE(bEnded) << "Escape did not close the dialog";
+    });
+    EXPECT_EQ(IDCANCEL, result);
+}
