@@ -41,8 +41,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter neither closes the dialog nor presses a button.
-    void OnOK() override {}
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -113,6 +111,9 @@ protected:
     void OnFolderSelChange();
     void OnBrowse();
     void OnFolderKillFocus();
+    // Enter lists a folder typed into the folder field, as leaving the field
+    // would; it neither closes the dialog nor presses a button.
+    void OnOK() override;
     // F5, pressed at dwPressedAt (the key's message time).
     void OnRefresh(DWORD dwPressedAt);
     // A folder, or files and folders, dragged onto the dialog.

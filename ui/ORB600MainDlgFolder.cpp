@@ -130,6 +130,17 @@ void CORB600MainDlg::OnFolderKillFocus()
     ShowFolder(TRUE);
 }
 
+void CORB600MainDlg::OnOK()
+{
+    // With its drop-down open the field keeps Enter, which takes the item
+    // chosen (listed already): no IDOK comes then.
+    const HWND hCombo = m_comboFolder.GetSafeHwnd();
+    const HWND hFocus = ::GetFocus();
+    if (m_bPressing || !hFocus || (hFocus != hCombo && !::IsChild(hCombo, hFocus)))
+        return;
+    OnFolderKillFocus();
+}
+
 void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
 {
     std::shared_ptr<const CORB600Folder> pFolder;

@@ -421,3 +421,73 @@ TEST_F(UserInput, BrowseCancelledGivesTheFocusBackToTheDialog)
     });
     EXPECT_EQ(IDCANCEL, result);
 }
+
+// Enter in the folder field lists the folder typed there, as leaving the
+// field would; with the drop-down open it takes the item chosen, listed once.
+// Elsewhere it does nothing. Neither closes the dialog nor starts an import.
+TEST_F(UserInput, EnterInTheFolderFieldListsTheFolderTyped)
+{
+    ScratchFolder temp;
+    const std::string a = SubFolder(temp, "A"), b = SubFolder(temp, "B");
+    WriteSmallMeas(a, "a1.orb6", false);
+    for (const char* name : {"b1.orb6", "b2.orb6", "b3.orb6"})
+        WriteSmallMeas(b, name, false);
+    enum class Where { Typed, DropDown, List };
+    struct Case {
+        const char* name;
+        Where where;
+        const std::string& listed;
+        int scans;
+    } cases[] = {
+        {"a folder typed into the field", Where::Typed, b, 1},
+        {"an item chosen in the open drop-down", Where::DropDown, b, 1},
+        {"the focus in the list", Where::List, a, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFreeAll(); // the last case's dialog left its folders in the cache
+        SetRegText(kDialogSection, "UsedFolder0", b.c_str());
+        SetRegText(kDialogSection, "UsedFolder1", a.c_str());
+        SetRegText(kDialogSection, "LastFolder", a.c_str());
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            ASSERT_EQ(1, ItemCount(hDlg));
+            BringToFront(hDlg);
+            HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+            HWND hEdit = ::FindWindowExA(hCombo, nullptr, "Edit", nullptr);
+            ASSERT_NE(nullptr, hEdit);
+            HWND hFocus = c.where == Where::List ? ::GetDlgItem(hDlg, IDC_MEAS_LIST) : hEdit;
+            Click(hFocus, 1);
+            ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return ::GetFocus() == hFocus; }));
+            if (c.where == Where::Typed) {
+                ::SetWindowTextA(hEdit, "");
+                Type(b);
+                ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return WindowText(hEdit) == b; }));
+            }
+            ScanCounter scans(hDlg);
+            if (c.where == Where::DropDown) {
+                Send(Presses(VK_F4, 1));
+                ASSERT_TRUE(PumpAsDialogUntil(
+                    hDlg, [&] { return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+                const int nFrom = static_cast<int>(::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
+                const int nTo = static_cast<int>(
+                    ::SendMessageA(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(b.c_str())));
+                ASSERT_NE(CB_ERR, nTo);
+                Send(Presses(nTo > nFrom ? VK_DOWN : VK_UP,
+                             nTo > nFrom ? nTo - nFrom : nFrom - nTo));
+            }
+
+            BoxCloser closer;
+            Send(Presses(VK_RETURN, 1));
+            EXPECT_TRUE(PumpAsDialogUntil(hDlg, [&] { return scans.Begun() >= c.scans; }));
+            EXPECT_EQ(c.scans, scans.Begun());
+            EXPECT_EQ(c.listed, dlg.GetFolder().GetPath().str());
+            EXPECT_TRUE(closer.Take().empty());
+            EXPECT_TRUE(::IsWindowVisible(hDlg)) << "Enter closed the dialog";
+            EXPECT_EQ(hFocus, ::GetFocus());
+        });
+    }
+}
