@@ -52,6 +52,9 @@
 #define IDS_METER_REMOVED           247
 /* Before a run whose raw signals went: %1 of them, %2 to import. */
 #define IDS_RAW_GONE                248
+/* Over an empty list: the folder has no measurements, or %1 cannot be listed. */
+#define IDS_NO_MEASUREMENTS         249
+#define IDS_FOLDER_UNREADABLE       250
 
 /* 550 wraps one of the host error texts 551..563 into %1. */
 #define IDS_HOST_ERROR              550

@@ -26,6 +26,17 @@ private:
     CString& m_strScanning;
 };
 
+// What an empty list says: a folder that cannot be listed (not there, no
+// access) is told apart from one without measurements.
+CString EmptyListNotice(const CORB600Folder& folder)
+{
+    if (folder.GetListResult() != ZrListResult::CannotList)
+        return AfxLoadString(IDS_NO_MEASUREMENTS);
+    CString strText;
+    AfxFormatString1(strText, IDS_FOLDER_UNREADABLE, folder.GetPath());
+    return strText;
+}
+
 } // namespace
 
 std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
@@ -156,6 +167,7 @@ void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
     // The list lets go of the folder it showed before that folder goes.
     m_pFolder.swap(pFolder);
     m_listMeas.SetFolder(*m_pFolder);
+    ::SetDlgItemTextA(m_hWnd, IDC_EMPTY_NOTICE, EmptyListNotice(*m_pFolder));
     LoadHandOvers();
     OnFolderListed();
     ++m_nListed;
