@@ -135,7 +135,8 @@ protected:
     void OnDeviceChange(WPARAM nEvent, LPARAM lParam);
     // The meter's folder on the volumes plugged in since the last look:
     // listed when the dialog lists nothing (or a folder gone), else offered
-    // in the notice line.
+    // in the notice line. The listed folder's own volume back: it is listed
+    // again first.
     void OnVolumesArrived();
     // After a press: the volumes plugged in while it lasted, if any.
     void OnPressEnded();
@@ -144,6 +145,8 @@ protected:
     // A notice about a folder listed before goes with the new list; an offer
     // of another folder stays.
     void OnFolderListed();
+    // The notice offers the meter's folder found, or says nothing.
+    void ShowOffer();
     void SetMeterNotice(const CString& strText);
 
 private:
