@@ -55,6 +55,9 @@
 #define IDS_METER_REMOVED           247
 /* Before a run whose raw signals went: %1 of them, %2 to import. */
 #define IDS_RAW_GONE                248
+/* Over an empty list: the folder has no measurements, or %1 cannot be listed. */
+#define IDS_NO_MEASUREMENTS         249
+#define IDS_FOLDER_UNREADABLE       250
 
 /* The press button's text while a run lasts, and again after it. */
 #define IDS_STOP                    260

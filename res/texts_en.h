@@ -9,6 +9,7 @@
 #define TXT_IMPORT_RAW          "Import &Raw"
 #define TXT_CLOSE               "Close"
 #define TXT_EMPTY_NOTICE        "No valid measurements in selected folder!"
+#define TXT_FOLDER_UNREADABLE   "The folder %1 does not exist or cannot be read."
 
 #define TXT_CANNOT_OPEN_EXCHANGE "WARNING! Cannot open exchange file with the main application."
 #define TXT_CANNOT_MAP_EXCHANGE  "WARNING! Cannot open exchange file with the main application."

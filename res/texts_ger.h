@@ -10,6 +10,7 @@
 #define TXT_IMPORT_RAW          "&Rohdaten"
 #define TXT_CLOSE               "Schließen"
 #define TXT_EMPTY_NOTICE        "Keine gültigen Messungen im gewählten Ordner!"
+#define TXT_FOLDER_UNREADABLE   "Der Ordner %1 existiert nicht oder kann nicht gelesen werden."
 
 #define TXT_CANNOT_OPEN_EXCHANGE "WARNUNG! Die Austauschdatei mit der Hauptanwendung kann nicht geöffnet werden."
 #define TXT_CANNOT_MAP_EXCHANGE  "WARNUNG! Die Austauschdatei mit der Hauptanwendung kann nicht geöffnet werden."

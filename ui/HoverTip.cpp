@@ -9,7 +9,9 @@ TOOLINFOA ToolOf(HWND hOwner)
     TOOLINFOA ti = {};
     ti.cbSize = sizeof(ti);
     // Shown and placed by us, not when the tip control sees the mouse rest.
-    ti.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    // Transparent: the tip lies over the rows below the mouse, whose clicks
+    // it hands on (its hit test answers HTTRANSPARENT).
+    ti.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
     ti.hwnd = hOwner;
     ti.uId = reinterpret_cast<UINT_PTR>(hOwner);
     return ti;
@@ -21,7 +23,8 @@ BOOL CHoverTip::Create(HWND hOwner)
 {
     Destroy();
     m_hOwner = hOwner;
-    m_hTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+    // Never activated: the owner's window keeps its active title.
+    m_hTip = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE, TOOLTIPS_CLASSA, nullptr,
                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, nullptr,
                                ::GetModuleHandleA(nullptr), nullptr);

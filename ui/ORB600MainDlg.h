@@ -43,8 +43,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter neither closes the dialog nor presses a button.
-    void OnOK() override {}
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -129,7 +127,11 @@ protected:
     void OnFolderSelChange();
     void OnBrowse();
     void OnFolderKillFocus();
-    void OnRefresh();
+    // Enter lists a folder typed into the folder field, as leaving the field
+    // would; it neither closes the dialog nor presses a button.
+    void OnOK() override;
+    // F5, pressed at dwPressedAt (the key's message time).
+    void OnRefresh(DWORD dwPressedAt);
     // A folder, or files and folders, dragged onto the dialog.
     void OnDropFiles(HDROP hDrop);
     void OnTimer(UINT_PTR nIDEvent);
@@ -137,6 +139,11 @@ protected:
 private:
     unsigned m_nScan = 0;    // scans begun and cancelled: a scan that sees another ends
     IFolderPicker& m_picker; // not owned
+    // The folder of the scan under way; empty when none is, or it was cancelled.
+    CString m_strScanning;
+    // When the last folder listed was in the list: keys pressed before then
+    // waited in the queue while the scan held the dialog.
+    DWORD m_dwListedAt = 0;
 
     // --- The meter plugged in and pulled out, and the notice (ORB600MainDlgMeter.cpp) ---
 protected:
@@ -144,7 +151,8 @@ protected:
     void OnDeviceChange(WPARAM nEvent, LPARAM lParam);
     // The meter's folder on the volumes plugged in since the last look:
     // listed when the dialog lists nothing (or a folder gone), else offered
-    // in the notice line.
+    // in the notice line. The listed folder's own volume back: it is listed
+    // again first.
     void OnVolumesArrived();
     // After a press: the volumes plugged in while it lasted, if any.
     void OnPressEnded();
@@ -153,6 +161,8 @@ protected:
     // A notice about a folder listed before goes with the new list; an offer
     // of another folder stays.
     void OnFolderListed();
+    // The notice offers the meter's folder found, or says nothing.
+    void ShowOffer();
     void SetMeterNotice(const CString& strText);
 
 private:

@@ -8,12 +8,44 @@
 #include "framework/DropHandle.h"
 #include "res/resource.h"
 
+namespace {
+
+// Names the folder of the scan under way for as long as it lasts.
+class CScanUnderWay {
+public:
+    CScanUnderWay(CString& strScanning, const CString& strFolder) : m_strScanning(strScanning)
+    {
+        m_strScanning = strFolder;
+    }
+    // A scan begun inside this one has cancelled it: none is under way after either.
+    ~CScanUnderWay() { m_strScanning.Empty(); }
+    CScanUnderWay(const CScanUnderWay&) = delete;
+    CScanUnderWay& operator=(const CScanUnderWay&) = delete;
+
+private:
+    CString& m_strScanning;
+};
+
+// What an empty list says: a folder that cannot be listed (not there, no
+// access) is told apart from one without measurements.
+CString EmptyListNotice(const CORB600Folder& folder)
+{
+    if (folder.GetListResult() != ZrListResult::CannotList)
+        return AfxLoadString(IDS_NO_MEASUREMENTS);
+    CString strText;
+    AfxFormatString1(strText, IDS_FOLDER_UNREADABLE, folder.GetPath());
+    return strText;
+}
+
+} // namespace
+
 std::unique_ptr<CORB600Folder> CORB600MainDlg::ScanFolder(const CString& strFolder)
 {
     if (strFolder.IsEmpty())
         return std::make_unique<CORB600Folder>();
     CWaitCursor wait;
     CDialogScanSink sink(m_progress, m_nScan);
+    CScanUnderWay underWay(m_strScanning, strFolder);
     CORB600FolderScan scan(ZrPlatformFileSystem());
     std::unique_ptr<CORB600Folder> pFolder = scan.ScanFolder(strFolder, sink);
     if (sink.IsCancelled())
@@ -25,6 +57,7 @@ void CORB600MainDlg::CancelScan()
 {
     // The scan's sink took the count when it began: it ends before its next file.
     ++m_nScan;
+    m_strScanning.Empty();
 }
 
 void CORB600MainDlg::OnTimer(UINT_PTR nIDEvent)
@@ -52,7 +85,14 @@ void CORB600MainDlg::OnBrowse()
     if (!UpdateData(TRUE))
         return;
     CString strChosen = m_strFolder;
-    if (m_picker.PickFolder(m_hWnd, strChosen))
+    const BOOL bPicked = m_picker.PickFolder(m_hWnd, strChosen);
+    // Disabled while the picker was open, the dialog may have lost its focus,
+    // and with no window manager nothing gives it back: Browse takes it, as
+    // after a modal window.
+    const HWND hFocus = ::GetFocus();
+    if (!hFocus || !::IsChild(m_hWnd, hFocus))
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_BROWSE)), TRUE);
+    if (bPicked)
         ChooseFolder(strChosen);
 }
 
@@ -77,11 +117,18 @@ void CORB600MainDlg::ChooseFolder(const CString& strChosen)
     ShowFolder(TRUE);
 }
 
-void CORB600MainDlg::OnRefresh()
+void CORB600MainDlg::OnRefresh(DWORD dwPressedAt)
 {
     // A folder typed into the field and not yet left counts as typed.
     const CString strPrevious = m_strFolder;
     if (!UpdateData(TRUE) || m_strFolder.IsEmpty())
+        return;
+    // The scan under way is the fresh listing; so is a listing that ended
+    // after the key was pressed, which waited in the queue meanwhile.
+    if (m_strFolder.CompareNoCase(m_strScanning) == 0)
+        return;
+    if (m_nListed != 0 && m_pFolder->IsFolder(m_strFolder) &&
+        static_cast<LONG>(dwPressedAt - m_dwListedAt) < 0)
         return;
     ShowFolder(m_strFolder.CompareNoCase(strPrevious) != 0);
 }
@@ -92,6 +139,17 @@ void CORB600MainDlg::OnFolderKillFocus()
     if (!UpdateData(TRUE) || m_strFolder.CompareNoCase(strPrevious) == 0)
         return;
     ShowFolder(TRUE);
+}
+
+void CORB600MainDlg::OnOK()
+{
+    // With its drop-down open the field keeps Enter, which takes the item
+    // chosen (listed already): no IDOK comes then.
+    const HWND hCombo = m_comboFolder.GetSafeHwnd();
+    const HWND hFocus = ::GetFocus();
+    if (m_bPressing || !hFocus || (hFocus != hCombo && !::IsChild(hCombo, hFocus)))
+        return;
+    OnFolderKillFocus();
 }
 
 void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
@@ -110,10 +168,12 @@ void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
     m_pFolder.swap(pFolder);
     m_listMeas.SetFolder(*m_pFolder);
     ::SetDlgItemTextA(m_hWnd, IDC_RESULT, ""); // it told of the list that went
+    ::SetDlgItemTextA(m_hWnd, IDC_EMPTY_NOTICE, EmptyListNotice(*m_pFolder));
     LoadHandOvers();
     OnFolderListed();
     ++m_nListed;
     UpdateControls();
+    m_dwListedAt = ::GetTickCount();
     if (bCurrentFolderEntry) {
         CFolderHistory::SetCurrentFolderEntry(m_comboFolder, m_strFolder);
         UpdateData(FALSE);

@@ -1,6 +1,7 @@
 // The import dialog and the meter, a removable volume: plugged in, its folder
 // is listed when the dialog lists nothing, else offered in the notice line;
-// the listed folder's volume pulled out is said there. Never during a press
+// the listed folder's volume pulled out is said there, and when it comes back
+// that folder is listed again. Never during a press
 // (its questions and its run): a volume that arrives then is looked at when
 // the press has ended.
 #include "ORB600MainDlg.h"
@@ -42,6 +43,14 @@ void CORB600MainDlg::OnVolumesArrived()
 {
     const DWORD dwUnits = m_dwArrivedUnits;
     m_dwArrivedUnits = 0;
+    if (VolumeUnitOf(m_pFolder->GetPath()) & dwUnits) {
+        // The listed folder's drive is back, and that it went no longer
+        // holds; its files may have changed meanwhile: listed again.
+        ShowOffer();
+        m_strFolder = m_pFolder->GetPath();
+        UpdateData(FALSE);
+        ShowFolder(FALSE);
+    }
     const CString strFolder = FindMeterFolder(dwUnits, kVolumeWaitMs);
     if (strFolder.IsEmpty() || m_pFolder->IsFolder(strFolder))
         return;
@@ -54,9 +63,7 @@ void CORB600MainDlg::OnVolumesArrived()
         return;
     }
     m_strOffered = strFolder;
-    CString strText;
-    AfxFormatString1(strText, IDS_METER_FOUND, strFolder);
-    SetMeterNotice(strText);
+    ShowOffer();
 }
 
 void CORB600MainDlg::OnPressEnded()
@@ -79,6 +86,14 @@ void CORB600MainDlg::OnFolderListed()
         return;
     m_strOffered.Empty();
     SetMeterNotice(CString());
+}
+
+void CORB600MainDlg::ShowOffer()
+{
+    CString strText;
+    if (!m_strOffered.IsEmpty())
+        AfxFormatString1(strText, IDS_METER_FOUND, m_strOffered);
+    SetMeterNotice(strText);
 }
 
 void CORB600MainDlg::SetMeterNotice(const CString& strText)

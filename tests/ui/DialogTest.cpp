@@ -285,6 +285,42 @@ TEST_F(ImportDialog, ScanShowsOneBoxPerBadFileAndListsTheRest)
     });
 }
 
+// An empty list says why: a folder that is not there, or cannot be read, is
+// named; one that is there says it holds no measurements.
+TEST_F(ImportDialog, AnEmptyListTellsAMissingFolderFromOneWithoutMeasurements)
+{
+    ScratchFolder temp;
+    const std::string missing = temp.Path() + "missing\\", empty = SubFolder(temp, "EMPTY"),
+                      other = SubFolder(temp, "OTHER"), meas = SubFolder(temp, "MEAS");
+    WriteFile(other + "d.orb6", "{\"Header\":{}}"); // not a measurement
+    WriteMeas(meas, {"a.orb6"});
+    const std::string noneThere = "No valid measurements in selected folder!";
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        struct Step {
+            const std::string& folder;
+            std::string notice; // empty: the notice hides
+        } steps[] = {
+            {missing, "The folder " + missing + " does not exist or cannot be read."},
+            {empty, noneThere},
+            {missing, "The folder " + missing + " does not exist or cannot be read."},
+            {other, noneThere},
+            {meas, ""},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.folder);
+            TypeFolder(hDlg, step.folder);
+            ASSERT_EQ(step.folder, dlg.GetFolder().GetPath().str());
+            EXPECT_EQ(!step.notice.empty(), Visible(hDlg, IDC_EMPTY_NOTICE));
+            if (!step.notice.empty()) {
+                EXPECT_EQ(step.notice, WindowText(::GetDlgItem(hDlg, IDC_EMPTY_NOTICE)));
+            }
+        }
+    });
+}
+
 // A box of the scan runs a message loop, which may close the dialog or start
 // the scan of another folder: the first scan ends at that file, without the
 // boxes of the bad files after it.

@@ -181,6 +181,65 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
     EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
 }
 
+// Pulled out and plugged in again as the same drive: the notice that it was
+// removed goes, and the folder the list showed is listed again, with its
+// files as they are now. Without that folder on it, the meter's folder found
+// there is listed instead; an offer of another meter made before stays.
+TEST_F(Meter, PluggedInAgainListsTheFolderAgain)
+{
+    struct Case {
+        const char* what;
+        const char* backFolder; // under the drive's root, where the files are when it is back
+        bool bOffer;            // a second meter was offered before the drive went
+        const char* listed;     // under the drive's root
+    } cases[] = {
+        {"its folder back", "DATA\\", false, "DATA\\"},
+        {"another meter offered before", "DATA\\", true, "DATA\\"},
+        {"back without its folder", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeterVolume drive;
+        MeterVolume second('N');
+        ASSERT_TRUE(drive.Mapped() && second.Mapped())
+            << "no drives M: and N: for the meters (scripts/lib.sh, meter_drive)";
+        ::CreateDirectoryA((drive.Folder() + "DATA").c_str(), nullptr);
+        for (const char* name : {"A.orb6", "B.orb6"})
+            WriteSmallMeas(drive.Folder() + "DATA\\", name, false);
+        WriteSmallMeas(second.Folder(), "N.orb6", false);
+        ProfileFreeAll(); // the last case's dialog left its folder in the cache
+        SetRegText(kDialogSection, "LastFolder", (drive.Root() + "DATA\\").c_str());
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            ASSERT_EQ(2, dlg.GetList().GetItemCount());
+            if (c.bOffer)
+                SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, second.Unit());
+            drive.Remove();
+            SendVolumeChange(hDlg, DBT_DEVICEREMOVECOMPLETE, drive.Unit());
+            ASSERT_NE(std::string::npos, Notice(hDlg).find("was removed")) << Notice(hDlg);
+
+            ::CreateDirectoryA(drive.Folder().c_str(), nullptr);
+            const std::string back = drive.Folder() + c.backFolder;
+            ::CreateDirectoryA(back.c_str(), nullptr);
+            for (const char* name : {"A.orb6", "B.orb6", "C.orb6"})
+                WriteSmallMeas(back, name, false);
+            const Strings boxes = CollectMessageBoxes(
+                [&] { SendVolumeChange(hDlg, DBT_DEVICEARRIVAL, drive.Unit()); });
+            EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+            const std::string listed = drive.Root() + c.listed;
+            EXPECT_EQ(listed, dlg.GetFolder().GetPath().str());
+            EXPECT_EQ(listed, WindowText(::GetDlgItem(hDlg, IDC_FOLDER)));
+            EXPECT_EQ(3, dlg.GetList().GetItemCount());
+            EXPECT_EQ(c.bOffer ? "A meter was plugged in: " + second.Root() +
+                                     ". Press F6 or click here to list it."
+                               : "",
+                      Notice(hDlg));
+        });
+    }
+}
+
 // Pulled out while the first of four measurements with raw signals is with
 // the host: the other three go without theirs, and the end of the run says
 // so in one box naming them; their rows say YES* from then on.

@@ -5,6 +5,7 @@
 
 #include "UiHarness.h"
 #include "resource.h"
+#include "settings/ZrProfile.h"
 #include "tests/support/StandInHost.h"
 
 #include <algorithm>
@@ -110,6 +111,53 @@ int ItemCount(HWND hDlg)
     return static_cast<int>(::SendDlgItemMessageA(hDlg, IDC_MEAS_LIST, LVM_GETITEMCOUNT, 0, 0));
 }
 
+// Counts the scans the dialog begins: each sets the progress bar's range
+// first. No import may run meanwhile, whose progress sets it too.
+class ScanCounter {
+public:
+    explicit ScanCounter(HWND hDlg)
+    {
+        s_hProgress = ::GetDlgItem(hDlg, IDC_PROGRESS);
+        s_nBegun = 0;
+        m_hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &OnCall, nullptr, ::GetCurrentThreadId());
+        EXPECT_NE(nullptr, m_hHook);
+    }
+    ~ScanCounter()
+    {
+        if (m_hHook)
+            ::UnhookWindowsHookEx(m_hHook);
+    }
+    ScanCounter(const ScanCounter&) = delete;
+    ScanCounter& operator=(const ScanCounter&) = delete;
+
+    int Begun() const { return s_nBegun; }
+
+private:
+    static LRESULT CALLBACK OnCall(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* pCall = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && pCall->hwnd == s_hProgress && pCall->message == PBM_SETRANGE32)
+            ++s_nBegun;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static HWND s_hProgress;
+    static int s_nBegun;
+    HHOOK m_hHook = nullptr;
+};
+HWND ScanCounter::s_hProgress = nullptr;
+int ScanCounter::s_nBegun = 0;
+
+std::vector<INPUT> Presses(WORD vk, int nTimes)
+{
+    std::vector<INPUT> inputs;
+    for (int i = 0; i < nTimes; ++i) {
+        inputs.push_back(Key(vk, false));
+        inputs.push_back(Key(vk, true));
+    }
+    return inputs;
+}
+
 } // namespace
 
 using UserInput = UiTest;
@@ -193,6 +241,259 @@ TEST_F(UserInput, TypedFolderThenAltIListsItAndEscapeStillCloses)
         EXPECT_TRUE(bEnded) << "Escape did not close the dialog";
     });
     EXPECT_EQ(IDCANCEL, result);
+}
+
+// F5 pressed ten times at once lists the folder once: the presses that
+// waited in the queue while it was listed ask for nothing newer than that
+// listing, nor does one that a box of its scan hands on while the scan is
+// under way. A press after the listing lists the folder again.
+TEST_F(UserInput, F5PressedTenTimesAtOnceListsTheFolderOnce)
+{
+    struct Case {
+        const char* name;
+        bool bBox; // a file of the folder is no measurement: its scan shows a box
+    } cases[] = {{"a scan without boxes", false}, {"a press during a box of the scan", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder temp;
+        const std::string f = SubFolder(temp, "F");
+        for (const char* name : {"A.orb6", "B.orb6"})
+            WriteSmallMeas(f, name, false);
+        if (c.bBox)
+            WriteFile(f + "bad.orb6", "this is not JSON");
+        ProfileFreeAll(); // the last case's dialog left its folder in the cache
+        SetRegText(kDialogSection, "LastFolder", f.c_str());
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            bool bArmed = false;
+            // Input held back while the box is up: a key that other code
+            // posts to the list is what its loop hands on.
+            BoxCloser closer([&](const ShownBox&) {
+                if (bArmed) {
+                    bArmed = false;
+                    ::PostMessageA(hList, WM_KEYDOWN, VK_F5, 1);
+                    ::PostMessageA(hList, WM_KEYUP, VK_F5, 0xC0000001);
+                }
+            });
+            FirstScan(hDlg);
+            closer.Take();
+            BringToFront(hDlg);
+            ::SetFocus(hList);
+            ScanCounter scans(hDlg);
+            bArmed = c.bBox;
+            Send(Presses(VK_F5, 10));
+            EXPECT_TRUE(PumpAsDialogUntil(hDlg, [&] { return scans.Begun() > 0; }));
+            EXPECT_EQ(1, scans.Begun());
+            EXPECT_EQ(c.bBox ? 1u : 0u, closer.Take().size());
+            EXPECT_FALSE(bArmed) << "the scan showed no box";
+
+            WriteSmallMeas(f, "C.orb6", false);
+            Send(Presses(VK_F5, 1));
+            EXPECT_TRUE(PumpAsDialogUntil(hDlg, [&] { return ItemCount(hDlg) == 3; }))
+                << "a press after the listing did not list the folder again";
+            EXPECT_EQ(2, scans.Begun());
+        });
+    }
+}
+
+namespace {
+
+// Where the check box of a list row is, in screen coordinates; {-1, -1}
+// when the row shows none.
+POINT CheckBoxPoint(HWND hList, int item, int dx)
+{
+    RECT rc = {};
+    rc.left = LVIR_BOUNDS;
+    ::SendMessageA(hList, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rc));
+    for (int x = rc.left; x < rc.left + 40; ++x) {
+        LVHITTESTINFO hit = {};
+        hit.pt = {x, (rc.top + rc.bottom) / 2};
+        if (::SendMessageA(hList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item &&
+            (hit.flags & LVHT_ONITEMSTATEICON)) {
+            hit.pt.x += dx;
+            ::ClientToScreen(hList, &hit.pt);
+            return hit.pt;
+        }
+    }
+    return {-1, -1};
+}
+
+bool Ticked(HWND hList, int item)
+{
+    return ((::SendMessageA(hList, LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK) >> 12) & 0xF) == 2;
+}
+
+} // namespace
+
+// The row tip shows below the mouse, over the rows below it: a click where
+// it lies over a row's check box ticks that row, and the dialog stays the
+// active window throughout.
+TEST_F(UserInput, TheRowTipTakesNeitherTheClickNorTheActivation)
+{
+    ScratchFolder temp;
+    const std::string f = SubFolder(temp, "F");
+    for (const char* name : {"A.orb6", "B.orb6", "C.orb6", "D.orb6", "E.orb6", "F.orb6"})
+        WriteSmallMeas(f, name, false);
+    SetRegText(kDialogSection, "LastFolder", f.c_str());
+
+    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+    RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        BringToFront(hDlg);
+        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+        HWND hTip = dlg.GetList().GetRowTipWindow();
+        ASSERT_TRUE(hTip);
+
+        // The mouse rests on the left edge of the first row's check box, so
+        // that the tip, which starts at the mouse, covers those below.
+        const POINT rest = CheckBoxPoint(hList, 0, 1);
+        ASSERT_TRUE(::SetCursorPos(rest.x, rest.y));
+        INPUT move = {};
+        move.type = INPUT_MOUSE;
+        move.mi.dwFlags = MOUSEEVENTF_MOVE;
+        Send({move});
+        ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return ::IsWindowVisible(hTip) != FALSE; }))
+            << "no tip where the mouse rests";
+        EXPECT_EQ(hDlg, ::GetActiveWindow()) << "the tip took the activation as it showed";
+
+        RECT rcTip = {};
+        ::GetWindowRect(hTip, &rcTip);
+        int covered = -1;
+        POINT box = {};
+        for (int item = 1; item < ItemCount(hDlg) && covered < 0; ++item) {
+            box = CheckBoxPoint(hList, item, 6);
+            if (::PtInRect(&rcTip, box))
+                covered = item;
+        }
+        ASSERT_LE(1, covered) << "the tip covers no row's check box";
+
+        ASSERT_TRUE(::SetCursorPos(box.x, box.y));
+        Send({Button(false), Button(true)});
+        EXPECT_TRUE(PumpAsDialogUntil(
+            hDlg, [&] { return Ticked(hList, covered); }, 5000))
+            << "the click under the tip did not reach the row";
+        for (int item = 0; item < ItemCount(hDlg); ++item)
+            EXPECT_EQ(item == covered, Ticked(hList, item)) << "row " << item;
+        EXPECT_EQ(hDlg, ::GetActiveWindow()) << "the click activated the tip";
+        EXPECT_EQ(hDlg, ::GetForegroundWindow());
+    });
+}
+
+namespace {
+
+// The folder picker left with Escape, as it may come back on a display
+// without a window manager: the dialog was disabled while the picker was
+// open, which took the dialog's focus (as the system does when it disables
+// the window holding the focus), and no window was activated again after it.
+class EscapedPicker : public IFolderPicker {
+public:
+    BOOL PickFolder(HWND hOwnerWnd, CString&) override
+    {
+        ++m_nShown;
+        ::EnableWindow(hOwnerWnd, FALSE);
+        ::SetFocus(nullptr);
+        ::EnableWindow(hOwnerWnd, TRUE);
+        return FALSE;
+    }
+
+    int m_nShown = 0;
+};
+
+} // namespace
+
+// Browse, and the picker left with Escape: the dialog has the keyboard's
+// focus back, on Browse, so that Escape closes the dialog.
+TEST_F(UserInput, BrowseCancelledGivesTheFocusBackToTheDialog)
+{
+    EscapedPicker picker;
+    CORB600MainDlg dlg(m_hHost, picker);
+    bool bEnded = false;
+    const INT_PTR result = RunDialog(dlg, [&](HWND hDlg) {
+        FirstScan(hDlg);
+        BringToFront(hDlg);
+        HWND hBrowse = ::GetDlgItem(hDlg, IDC_BROWSE);
+        Click(hBrowse, 1);
+        ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return picker.m_nShown == 1; }));
+        EXPECT_EQ(hBrowse, ::GetFocus());
+
+        Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+        bEnded = PumpAsDialogUntil(
+            hDlg, [&] { return !::IsWindowVisible(hDlg); }, 10000);
+        EXPECT_TRUE(bEnded) << "Escape did not close the dialog";
+    });
+    EXPECT_EQ(IDCANCEL, result);
+}
+
+// Enter in the folder field lists the folder typed there, as leaving the
+// field would; with the drop-down open it takes the item chosen, listed once.
+// Elsewhere it does nothing. Neither closes the dialog nor starts an import.
+TEST_F(UserInput, EnterInTheFolderFieldListsTheFolderTyped)
+{
+    ScratchFolder temp;
+    const std::string a = SubFolder(temp, "A"), b = SubFolder(temp, "B");
+    WriteSmallMeas(a, "a1.orb6", false);
+    for (const char* name : {"b1.orb6", "b2.orb6", "b3.orb6"})
+        WriteSmallMeas(b, name, false);
+    enum class Where { Typed, DropDown, List };
+    struct Case {
+        const char* name;
+        Where where;
+        const std::string& listed;
+        int scans;
+    } cases[] = {
+        {"a folder typed into the field", Where::Typed, b, 1},
+        {"an item chosen in the open drop-down", Where::DropDown, b, 1},
+        {"the focus in the list", Where::List, a, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFreeAll(); // the last case's dialog left its folders in the cache
+        SetRegText(kDialogSection, "UsedFolder0", b.c_str());
+        SetRegText(kDialogSection, "UsedFolder1", a.c_str());
+        SetRegText(kDialogSection, "LastFolder", a.c_str());
+
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunDialog(dlg, [&](HWND hDlg) {
+            FirstScan(hDlg);
+            ASSERT_EQ(1, ItemCount(hDlg));
+            BringToFront(hDlg);
+            HWND hCombo = ::GetDlgItem(hDlg, IDC_FOLDER);
+            HWND hEdit = ::FindWindowExA(hCombo, nullptr, "Edit", nullptr);
+            ASSERT_NE(nullptr, hEdit);
+            HWND hFocus = c.where == Where::List ? ::GetDlgItem(hDlg, IDC_MEAS_LIST) : hEdit;
+            Click(hFocus, 1);
+            ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return ::GetFocus() == hFocus; }));
+            if (c.where == Where::Typed) {
+                ::SetWindowTextA(hEdit, "");
+                Type(b);
+                ASSERT_TRUE(PumpAsDialogUntil(hDlg, [&] { return WindowText(hEdit) == b; }));
+            }
+            ScanCounter scans(hDlg);
+            if (c.where == Where::DropDown) {
+                Send(Presses(VK_F4, 1));
+                ASSERT_TRUE(PumpAsDialogUntil(
+                    hDlg, [&] { return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+                const int nFrom = static_cast<int>(::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
+                const int nTo = static_cast<int>(
+                    ::SendMessageA(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(b.c_str())));
+                ASSERT_NE(CB_ERR, nTo);
+                Send(Presses(nTo > nFrom ? VK_DOWN : VK_UP,
+                             nTo > nFrom ? nTo - nFrom : nFrom - nTo));
+            }
+
+            BoxCloser closer;
+            Send(Presses(VK_RETURN, 1));
+            EXPECT_TRUE(PumpAsDialogUntil(hDlg, [&] { return scans.Begun() >= c.scans; }));
+            EXPECT_EQ(c.scans, scans.Begun());
+            EXPECT_EQ(c.listed, dlg.GetFolder().GetPath().str());
+            EXPECT_TRUE(closer.Take().empty());
+            EXPECT_TRUE(::IsWindowVisible(hDlg)) << "Enter closed the dialog";
+            EXPECT_EQ(hFocus, ::GetFocus());
+        });
+    }
 }
 
 namespace {
