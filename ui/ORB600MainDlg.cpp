@@ -173,6 +173,13 @@ LRESULT CORB600MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DEVICECHANGE:
         OnDeviceChange(wParam, lParam);
         return TRUE;
+    case WM_SETCURSOR:
+        // Busy, and still answering: Stop and the close take the mouse.
+        if (m_pRunReporter) {
+            ::SetCursor(::LoadCursorA(nullptr, IDC_APPSTARTING));
+            return TRUE;
+        }
+        break;
     case WM_CLOSE:
         // At once, not through a posted IDCANCEL: a close that comes during
         // a box of the run must stop the run before its next measurement.
