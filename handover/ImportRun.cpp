@@ -3,6 +3,7 @@
 #include "HandOverNames.h"
 #include "ORB600Client.h"
 #include "framework/WinApp.h"
+#include "res/resource.h"
 
 #include <ctime>
 
@@ -22,6 +23,18 @@ private:
 };
 
 } // namespace
+
+CString FileCheckMessage(ORB600FileCheck check, const CORB600Json& record)
+{
+    UINT nID = IDS_CHANGED_SINCE_LISTED;
+    if (check == ORB600FileCheck::Gone)
+        nID = IDS_GONE_SINCE_LISTED;
+    else if (check == ORB600FileCheck::RawChanged)
+        nID = IDS_RAW_CHANGED_SINCE_LISTED;
+    CString strText;
+    AfxFormatString1(strText, nID, record.m_strFileName);
+    return strText;
+}
 
 ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
                                     const CORB600Folder& folder, const std::vector<int>& arrRecords,
@@ -51,11 +64,19 @@ ZrExchangeStatus ImportMeasurements(const CORB600ImportRequest& request,
             break;
         CMeasurementOutcome outcome;
         outcome.nRecord = nRecord;
+        // What lies at its paths now may not be what was listed: another
+        // meter under the same drive letter, a file written since.
         CString strRawPath;
-        if (request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found) {
-            strRawPath = folder.FindRawFile(*pRecord);
-            outcome.bRawGone = strRawPath.IsEmpty();
+        const ORB600FileCheck check = folder.CheckFiles(*pRecord, true, strRawPath);
+        if (check != ORB600FileCheck::Unchanged) {
+            reporter.ShowMessage(FileCheckMessage(check, *pRecord));
+            reporter.OnMeasurementDone(*pRecord, outcome);
+            continue;
         }
+        if (!request.bImportRaw)
+            strRawPath.Empty();
+        outcome.bRawGone = request.bImportRaw && pRecord->m_rawState == ORB600RawState::Found &&
+                           strRawPath.IsEmpty();
         outcome.result = ConvertMeasurement(client, *pRecord, &reporter, strRawPath, wait);
         if (outcome.result == ORB600ImportResult::Imported) {
             outcome.bWithRaw = !strRawPath.IsEmpty();

@@ -52,6 +52,10 @@ struct CORB600ImportRequest {
     CHandOverRecord* pHandOvers = nullptr;
 };
 
+// Why a measurement whose files no longer match the listing is not handed
+// over, in the current language.
+CString FileCheckMessage(ORB600FileCheck check, const CORB600Json& record);
+
 // Hands the records of the folder at those indexes to the host, in that
 // order, up to the first whose conversion ends the run; raw files are found
 // again in that folder. Returns Ok when the run took place, each converted measurement's

@@ -155,7 +155,7 @@ void CORB600FolderScan::LookUpRawFile(const CString& strFolder, CORB600Json& rec
                                       CORB600RawFileFinder& rawFiles)
 {
     if (record.m_rawState != ORB600RawState::NotStored &&
-        rawFiles.Find(strFolder, record.m_strFileName).IsEmpty())
+        rawFiles.Find(strFolder, record.m_strFileName, record.m_rawStamp).IsEmpty())
         record.m_rawState = ORB600RawState::Missing;
 }
 
@@ -205,27 +205,82 @@ ORB600ScanOutcome CORB600FolderScan::ReadEntry(const CString& strFolder, const C
     if (!record.IsMeasurement())
         return ORB600ScanOutcome::NotMeasurement;
     record.Fill(fd.strName, static_cast<uint32_t>(fd.nSize));
+    record.m_stamp = fd.Stamp();
     return ORB600ScanOutcome::Accepted;
 }
 
-CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs)
+ORB600ScanOutcome CORB600FolderScan::ReadOne(const CString& strFolder, const CZrFindData& fd,
+                                             CORB600Json& record)
 {
+    CORB600ScanEntry entry;
+    return ReadEntry(strFolder, fd, record, entry);
+}
+
+ORB600FileCheck CheckListedFiles(const CString& strFolder, const CORB600Json& listed,
+                                 bool bReadAgain, CString& strRawPath, CZrFileSystem& fs)
+{
+    strRawPath.Empty();
+    const CString strDir = WithTrailingBackslash(strFolder);
+    CZrFindData found;
+    if (!fs.FindFile(strDir + listed.m_strFileName, found))
+        return ORB600FileCheck::Gone;
+    if (found.Stamp() != listed.m_stamp)
+        return ORB600FileCheck::Changed;
+    if (bReadAgain) {
+        CORB600FolderScan scan(fs);
+        CORB600Json now;
+        switch (scan.ReadOne(strDir, found, now)) {
+        case ORB600ScanOutcome::Accepted:
+            if (now.GetContentHash() != listed.GetContentHash())
+                return ORB600FileCheck::Changed;
+            break;
+        case ORB600ScanOutcome::OpenFailed:
+        case ORB600ScanOutcome::ReadFailed:
+            return ORB600FileCheck::Gone;
+        case ORB600ScanOutcome::NoMemory:
+            throw std::bad_alloc();
+        default:
+            return ORB600FileCheck::Changed;
+        }
+    }
+    if (listed.m_rawState == ORB600RawState::Found) {
+        CZrFileStamp rawStamp;
+        strRawPath = FindRawFile(strFolder, listed.m_strFileName, fs, &rawStamp);
+        if (!strRawPath.IsEmpty() && rawStamp != listed.m_rawStamp) {
+            strRawPath.Empty();
+            return ORB600FileCheck::RawChanged;
+        }
+    }
+    return ORB600FileCheck::Unchanged;
+}
+
+CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs,
+                    CZrFileStamp* pStamp)
+{
+    CZrFindData found;
     for (const CString& strPath : RawFileCandidates(strFolder, strFileName))
-        if (fs.FileExists(strPath))
+        if (fs.FindFile(strPath, found)) {
+            if (pStamp)
+                *pStamp = found.Stamp();
             return strPath;
+        }
     return CString();
 }
 
-CString FindRawFile(const CString& strFolder, const CString& strFileName)
+CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileStamp* pStamp)
 {
-    return FindRawFile(strFolder, strFileName, ZrPlatformFileSystem());
+    return FindRawFile(strFolder, strFileName, ZrPlatformFileSystem(), pStamp);
 }
 
-CString CORB600RawFileFinder::Find(const CString& strFolder, const CString& strFileName)
+CString CORB600RawFileFinder::Find(const CString& strFolder, const CString& strFileName,
+                                   CZrFileStamp& stamp)
 {
+    CZrFindData found;
     for (const CString& strPath : RawFileCandidates(strFolder, strFileName))
-        if (MayExist(strPath) && m_fs.FileExists(strPath))
+        if (MayExist(strPath) && m_fs.FindFile(strPath, found)) {
+            stamp = found.Stamp();
             return strPath;
+        }
     return CString();
 }
 

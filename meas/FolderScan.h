@@ -55,9 +55,12 @@ public:
 };
 
 // Full path of the raw signal file of a measurement: beside it first, then
-// in the sibling folder "raw"; empty when there is none.
-CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs);
-CString FindRawFile(const CString& strFolder, const CString& strFileName);
+// in the sibling folder "raw"; empty when there is none. pStamp, when given,
+// takes the found file's stamp.
+CString FindRawFile(const CString& strFolder, const CString& strFileName, CZrFileSystem& fs,
+                    CZrFileStamp* pStamp = nullptr);
+CString FindRawFile(const CString& strFolder, const CString& strFileName,
+                    CZrFileStamp* pStamp = nullptr);
 
 // FindRawFile for the many measurements of a scan. A system may read a whole
 // folder to tell that a name is not there (Wine does, about a millisecond
@@ -69,7 +72,7 @@ CString FindRawFile(const CString& strFolder, const CString& strFileName);
 class CORB600RawFileFinder {
 public:
     explicit CORB600RawFileFinder(CZrFileSystem& fs) : m_fs(fs) {}
-    CString Find(const CString& strFolder, const CString& strFileName);
+    CString Find(const CString& strFolder, const CString& strFileName, CZrFileStamp& stamp);
 
 private:
     struct CListing {
@@ -81,6 +84,13 @@ private:
     CZrFileSystem& m_fs;                      // not owned
     std::map<std::string, CListing> m_places; // folder with its backslash
 };
+
+// A record against its files, by their stamps and, with bReadAgain, by the
+// bytes of the measurement file read again as the scan reads it (a meter
+// swapped for another with the same file names may give the same stamps).
+// strRawPath: its raw file now, empty when it has none or it went.
+ORB600FileCheck CheckListedFiles(const CString& strFolder, const CORB600Json& listed,
+                                 bool bReadAgain, CString& strRawPath, CZrFileSystem& fs);
 
 // Threads that read ahead by default: one per core, none on a single core.
 unsigned DefaultScanWorkers();
@@ -112,6 +122,9 @@ public:
     // The same scan into a new folder object; one that was cancelled holds
     // only the records taken before.
     std::unique_ptr<CORB600Folder> ScanFolder(const CString& strFolder, CORB600ScanSink& sink);
+    // One file of a folder (with its backslash) read into the record as the
+    // scan reads it, on the calling thread, without its raw file's lookup.
+    ORB600ScanOutcome ReadOne(const CString& strFolder, const CZrFindData& fd, CORB600Json& record);
 
 private:
     struct CFileResult {

@@ -24,3 +24,9 @@ CString CORB600Folder::FindRawFile(const CORB600Json& record) const
 {
     return ::FindRawFile(m_strPath, record.m_strFileName);
 }
+
+ORB600FileCheck CORB600Folder::CheckFiles(const CORB600Json& record, bool bReadAgain,
+                                          CString& strRawPath) const
+{
+    return CheckListedFiles(m_strPath, record, bReadAgain, strRawPath, ZrPlatformFileSystem());
+}

@@ -7,6 +7,14 @@
 #include "ORB600Json.h"
 #include "ZrFileSystem.h"
 
+// What lies at the paths of a listed record now.
+enum class ORB600FileCheck {
+    Unchanged,  // the measurement file as listed; its raw file as listed, or gone
+    Changed,    // the measurement file was written, or another put in its place
+    Gone,       // the measurement file is not there, or cannot be read
+    RawChanged, // a raw file is there, but not the one listed
+};
+
 class CORB600Folder {
 public:
     // Nothing listed: no path, no records.
@@ -29,6 +37,9 @@ public:
     // The raw signal file of a record of this folder, looked for again now
     // (it may have gone since the scan); empty when there is none.
     CString FindRawFile(const CORB600Json& record) const;
+    // What lies at a record's paths now, against the listing (CheckListedFiles).
+    ORB600FileCheck CheckFiles(const CORB600Json& record, bool bReadAgain,
+                               CString& strRawPath) const;
 
 private:
     CString m_strPath;

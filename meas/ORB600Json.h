@@ -3,6 +3,7 @@
 // this module.
 #pragma once
 
+#include "ZrFileSystem.h"
 #include "framework/AfxString.h"
 #include "framework/Object.h"
 
@@ -202,6 +203,10 @@ public:
     CString m_strMode;
     CString m_strSerialNum;
     ORB600RawState m_rawState = ORB600RawState::NotStored;
+    // The files as listed: whatever lies at their paths later is checked
+    // against these before it is handed over.
+    CZrFileStamp m_stamp;
+    CZrFileStamp m_rawStamp; // when its raw file was found
 
 private:
     // The document's strings point into m_pText: declared first, destroyed last.

@@ -9,10 +9,29 @@
 #include <functional>
 #include <memory>
 
+// What writing or replacing a file changes: its size and the time of its
+// last write, in the file system's own unit (0 when it tells none).
+struct CZrFileStamp {
+    uint64_t nSize = 0;
+    uint64_t nLastWrite = 0;
+};
+
+inline bool operator==(const CZrFileStamp& a, const CZrFileStamp& b)
+{
+    return a.nSize == b.nSize && a.nLastWrite == b.nLastWrite;
+}
+inline bool operator!=(const CZrFileStamp& a, const CZrFileStamp& b)
+{
+    return !(a == b);
+}
+
 struct CZrFindData {
     CString strName; // without folder
     uint64_t nSize = 0;
+    uint64_t nLastWrite = 0; // as CZrFileStamp
     bool bDirectory = false;
+
+    CZrFileStamp Stamp() const { return {nSize, nLastWrite}; }
 };
 
 // An open file; closed by the destructor. Used by one thread at a time.
@@ -31,7 +50,7 @@ enum class ZrListResult {
 };
 
 // OpenExclusive is called from several threads at once (the folder scan's
-// workers); List and FileExists from one thread at a time. Both the POSIX
+// workers); List and FindFile from one thread at a time. Both the POSIX
 // and the Windows file systems keep no state between calls.
 class CZrFileSystem {
 public:
@@ -44,7 +63,8 @@ public:
     // (missing, locked by another handle, no access, a folder).
     virtual std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) = 0;
     // A directory-listing lookup of the exact path; folders do not count.
-    virtual bool FileExists(const CString& strPath) = 0;
+    // found: what the listing says of the file.
+    virtual bool FindFile(const CString& strPath, CZrFindData& found) = 0;
 };
 
 // The file system of the machine the program runs on.

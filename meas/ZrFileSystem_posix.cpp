@@ -107,6 +107,7 @@ public:
             fd.strName = e->d_name;
             fd.bDirectory = S_ISDIR(st.st_mode);
             fd.nSize = fd.bDirectory ? 0 : static_cast<uint64_t>(st.st_size);
+            fd.nLastWrite = LastWrite(st);
             bAny = true;
             fn(fd);
         }
@@ -130,10 +131,24 @@ public:
         return std::make_unique<CPosixReadFile>(fd);
     }
 
-    bool FileExists(const CString& strPath) override
+    bool FindFile(const CString& strPath, CZrFindData& found) override
     {
         struct stat st;
-        return ::stat(NativePath(strPath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        if (::stat(NativePath(strPath).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            return false;
+        const int nSlash = strPath.ReverseFind('\\');
+        found.strName = strPath.Mid(nSlash + 1);
+        found.nSize = static_cast<uint64_t>(st.st_size);
+        found.nLastWrite = LastWrite(st);
+        found.bDirectory = false;
+        return true;
+    }
+
+private:
+    static uint64_t LastWrite(const struct stat& st)
+    {
+        return static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+               static_cast<uint64_t>(st.st_mtim.tv_nsec);
     }
 };
 

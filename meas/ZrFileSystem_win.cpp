@@ -31,9 +31,7 @@ public:
         do {
             CZrFindData fd;
             fd.strName = wfd.cFileName;
-            fd.nSize = (static_cast<uint64_t>(wfd.nFileSizeHigh) << 32) | wfd.nFileSizeLow;
-            fd.bDirectory = (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            fn(fd);
+            fn(FindData(wfd));
         } while (find.Next(wfd));
         return ZrListResult::Listed;
     }
@@ -46,11 +44,26 @@ public:
         return pFile;
     }
 
-    bool FileExists(const CString& strPath) override
+    bool FindFile(const CString& strPath, CZrFindData& found) override
     {
         WIN32_FIND_DATAA wfd;
         CFindHandle find;
-        return find.First(strPath, wfd) && (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        if (!find.First(strPath, wfd) || (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return false;
+        found = FindData(wfd);
+        return true;
+    }
+
+private:
+    static CZrFindData FindData(const WIN32_FIND_DATAA& wfd)
+    {
+        CZrFindData fd;
+        fd.strName = wfd.cFileName;
+        fd.nSize = (static_cast<uint64_t>(wfd.nFileSizeHigh) << 32) | wfd.nFileSizeLow;
+        fd.nLastWrite = (static_cast<uint64_t>(wfd.ftLastWriteTime.dwHighDateTime) << 32) |
+                        wfd.ftLastWriteTime.dwLowDateTime;
+        fd.bDirectory = (wfd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        return fd;
     }
 };
 

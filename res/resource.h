@@ -62,6 +62,16 @@
 /* The press button's text while a run lasts, and again after it. */
 #define IDS_STOP                    260
 #define IDS_IMPORT                  267
+
+/* A measurement whose files no longer match the listing; %1 its file. */
+#define IDS_CHANGED_SINCE_LISTED    270
+#define IDS_GONE_SINCE_LISTED       271
+#define IDS_RAW_CHANGED_SINCE_LISTED 272
+/* Before a run: %1 of the %2 to import no longer match, %3 still do. */
+#define IDS_SOME_NO_LONGER_LISTED   273
+#define IDS_NONE_STILL_LISTED       274
+/* The result line: %1 left out before the run for that. */
+#define IDS_RESULT_NOT_LISTED       275
 /* The result line after a run: %1 handed over of %2, %3 of them with raw
    signals; then what failed and what the run never reached. */
 #define IDS_RESULT_HANDED_OVER      261

@@ -54,6 +54,13 @@
 #define TXT_RESULT_NOT_CONNECTED "Nothing handed over: no connection with the main application."
 #define TXT_RAW_LOST            "%1 of the measurements were handed over without their raw signals: the raw signal files went during the import (the meter may have been removed).\n\n%2\n\nTheir rows now say YES*. List the folder again (F5) once the meter is back."
 
+#define TXT_CHANGED_SINCE_LISTED "%1 has changed since the folder was listed: it was not imported. List the folder again (F5) to import it as it is now."
+#define TXT_GONE_SINCE_LISTED   "%1 is no longer there or cannot be read (the meter may have been removed): it was not imported. List the folder again (F5)."
+#define TXT_RAW_CHANGED_SINCE_LISTED "The raw signal file of %1 is not the one listed (another meter may be in the drive): the measurement was not imported. List the folder again (F5)."
+#define TXT_SOME_NO_LONGER_LISTED "%1 of the %2 measurements to import are no longer as listed: changed since, gone, or another meter is in the drive. They will not be imported; list the folder again (F5) to see what is there now.\n\nImport the other %3?"
+#define TXT_NONE_STILL_LISTED   "None of the %2 measurements to import is still as listed: changed since, gone, or another meter is in the drive. Nothing was imported; list the folder again (F5) to see what is there now."
+#define TXT_RESULT_NOT_LISTED   "Left out: %1, no longer as listed."
+
 #define TXT_HOST_ERROR          "WARNING! Main application error: %1."
 #define TXT_HOST_ERROR_OPEN     "Cannot open exchange file"
 #define TXT_HOST_ERROR_MAP      "Cannot map exchange file"

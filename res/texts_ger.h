@@ -55,6 +55,13 @@
 #define TXT_RESULT_NOT_CONNECTED "Nichts übergeben: keine Verbindung mit der Hauptanwendung."
 #define TXT_RAW_LOST            "%1 der Messungen wurden ohne ihre Rohsignale übergeben: die Rohsignaldateien verschwanden während des Imports (das Messgerät wurde vielleicht entfernt).\n\n%2\n\nIhre Zeilen zeigen jetzt YES*. Den Ordner erneut auflisten (F5), sobald das Messgerät wieder da ist."
 
+#define TXT_CHANGED_SINCE_LISTED "%1 wurde geändert, seit der Ordner aufgelistet wurde: die Messung wurde nicht importiert. Den Ordner erneut auflisten (F5), um sie so zu importieren, wie sie jetzt ist."
+#define TXT_GONE_SINCE_LISTED   "%1 ist nicht mehr vorhanden oder kann nicht gelesen werden (das Messgerät wurde vielleicht entfernt): die Messung wurde nicht importiert. Den Ordner erneut auflisten (F5)."
+#define TXT_RAW_CHANGED_SINCE_LISTED "Die Rohsignaldatei von %1 ist nicht die aufgelistete (vielleicht steckt ein anderes Messgerät im Laufwerk): die Messung wurde nicht importiert. Den Ordner erneut auflisten (F5)."
+#define TXT_SOME_NO_LONGER_LISTED "%1 der %2 zu importierenden Messungen sind nicht mehr wie aufgelistet: seitdem geändert, nicht mehr vorhanden, oder ein anderes Messgerät steckt im Laufwerk. Sie werden nicht importiert; den Ordner erneut auflisten (F5), um zu sehen, was jetzt da ist.\n\nDie übrigen %3 importieren?"
+#define TXT_NONE_STILL_LISTED   "Keine der %2 zu importierenden Messungen ist noch wie aufgelistet: seitdem geändert, nicht mehr vorhanden, oder ein anderes Messgerät steckt im Laufwerk. Nichts wurde importiert; den Ordner erneut auflisten (F5), um zu sehen, was jetzt da ist."
+#define TXT_RESULT_NOT_LISTED   "Ausgelassen: %1, nicht mehr wie aufgelistet."
+
 #define TXT_HOST_ERROR          "WARNUNG! Fehler der Hauptanwendung: %1."
 #define TXT_HOST_ERROR_OPEN     "Austauschdatei kann nicht geöffnet werden"
 #define TXT_HOST_ERROR_MAP      "Austauschdatei kann nicht eingeblendet werden"

@@ -42,6 +42,38 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
     }
 }
 
+std::vector<int> ChooseRecordsStillListed(const CORB600Folder& folder,
+                                          const std::vector<int>& arrRecords,
+                                          std::vector<int>& arrLeftOut)
+{
+    std::vector<int> arrStill;
+    arrLeftOut.clear();
+    for (int nRecord : arrRecords) {
+        const CORB600Json* pRecord = folder.GetRecord(nRecord);
+        CString strRawPath;
+        if (pRecord && folder.CheckFiles(*pRecord, false, strRawPath) == ORB600FileCheck::Unchanged)
+            arrStill.push_back(nRecord);
+        else
+            arrLeftOut.push_back(nRecord);
+    }
+    if (arrLeftOut.empty())
+        return arrStill;
+    const std::string strLeftOut = std::to_string(arrLeftOut.size());
+    const std::string strCount = std::to_string(arrRecords.size());
+    const std::string strStill = std::to_string(arrStill.size());
+    const char* const args[] = {strLeftOut.c_str(), strCount.c_str(), strStill.c_str()};
+    CString strText;
+    if (arrStill.empty()) {
+        AfxFormatStrings(strText, IDS_NONE_STILL_LISTED, args, 3);
+        AfxMessageBox(strText, MB_ICONWARNING);
+        return {};
+    }
+    AfxFormatStrings(strText, IDS_SOME_NO_LONGER_LISTED, args, 3);
+    if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return {};
+    return arrStill;
+}
+
 bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords,
                            std::vector<int>& arrGone)
 {

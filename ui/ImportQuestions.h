@@ -13,6 +13,14 @@
 std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
                                        const std::vector<int>& arrTicked);
 
+// Of the records to import, those whose files still match the listing
+// (by their stamps; the run reads each again before it goes). When some no
+// longer match, one box names how many and asks whether to import the
+// others; none when the user says no. arrLeftOut: the records that do not.
+std::vector<int> ChooseRecordsStillListed(const CORB600Folder& folder,
+                                          const std::vector<int>& arrRecords,
+                                          std::vector<int>& arrLeftOut);
+
 // True when every raw signal of the records is still there, or the user
 // would import them without the ones that went; arrGone: those records.
 bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords,

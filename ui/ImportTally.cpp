@@ -39,5 +39,9 @@ CString CImportTally::Format() const
         AfxFormatString1(strPart, nID, std::to_string(GetLeftOut()).c_str());
         strLine += " " + strPart;
     }
+    if (m_nNotListed) {
+        AfxFormatString1(strPart, IDS_RESULT_NOT_LISTED, std::to_string(m_nNotListed).c_str());
+        strLine += " " + strPart;
+    }
     return strLine;
 }

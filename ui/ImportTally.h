@@ -8,7 +8,11 @@
 
 class CImportTally {
 public:
-    explicit CImportTally(size_t nToImport) : m_nToImport(nToImport) {}
+    // nNotListed: left out before the run, their files no longer as listed.
+    CImportTally(size_t nToImport, size_t nNotListed)
+        : m_nToImport(nToImport), m_nNotListed(nNotListed)
+    {
+    }
 
     void Add(const CMeasurementOutcome& outcome);
     // What attaching gave: anything but Ok converted nothing.
@@ -24,6 +28,7 @@ public:
 
 private:
     const size_t m_nToImport;
+    const size_t m_nNotListed;
     size_t m_nDone = 0;
     size_t m_nHandedOver = 0; // acknowledged by the host
     size_t m_nWithRaw = 0;

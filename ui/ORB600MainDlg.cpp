@@ -260,11 +260,15 @@ bool CORB600MainDlg::AskAndImport(const std::shared_ptr<const CORB600Folder>& pF
     // Nothing ticked still attaches and detaches, as the host may expect.
     if (m_bCloseAfterRun || (arrRecords.empty() && !arrTicked.empty()))
         return false;
+    std::vector<int> arrNotListed;
+    const std::vector<int> arrStill = ChooseRecordsStillListed(*pFolder, arrRecords, arrNotListed);
+    if (m_bCloseAfterRun || (arrStill.empty() && !arrRecords.empty()))
+        return false;
     std::vector<int> arrKnownGone;
     if (m_bImportRaw &&
-        (!ConfirmRawSignalsGone(*pFolder, arrRecords, arrKnownGone) || m_bCloseAfterRun))
+        (!ConfirmRawSignalsGone(*pFolder, arrStill, arrKnownGone) || m_bCloseAfterRun))
         return false;
-    ImportRecords(pFolder, arrRecords, arrKnownGone);
+    ImportRecords(pFolder, arrStill, arrKnownGone, arrNotListed.size());
     return true;
 }
 
@@ -279,7 +283,7 @@ void CORB600MainDlg::LoadHandOvers()
 
 void CORB600MainDlg::ImportRecords(const std::shared_ptr<const CORB600Folder>& pFolder,
                                    const std::vector<int>& arrRecords,
-                                   const std::vector<int>& arrKnownGone)
+                                   const std::vector<int>& arrKnownGone, size_t nNotListed)
 {
     CORB600ImportRequest request;
     // An unticked "Import Raw" keeps the raw signals back, as its label says.
@@ -288,7 +292,7 @@ void CORB600MainDlg::ImportRecords(const std::shared_ptr<const CORB600Folder>& p
     request.nHostInstance = m_nHostInstance;
     request.pHandOvers = &m_handOverRecord;
 
-    CImportTally tally(arrRecords.size());
+    CImportTally tally(arrRecords.size(), nNotListed);
     CString strRawLost; // the names of the raw signals that went during the run
     size_t nRawLost = 0;
     CDialogImportReporter reporter(m_hWnd, m_progress, m_bCloseAfterRun);

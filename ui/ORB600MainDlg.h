@@ -57,9 +57,11 @@ protected:
                       const std::vector<int>& arrTicked);
     // Hands those records of the folder to the host, on a thread of its own
     // while the dialog paints and takes a stop; the raw signals of
-    // arrKnownGone were missed before the run began.
+    // arrKnownGone were missed before the run began, and nNotListed records
+    // left out as no longer listed.
     void ImportRecords(const std::shared_ptr<const CORB600Folder>& pFolder,
-                       const std::vector<int>& arrRecords, const std::vector<int>& arrKnownGone);
+                       const std::vector<int>& arrRecords, const std::vector<int>& arrKnownGone,
+                       size_t nNotListed);
     // The dialog's own loop while the run lasts, until hRun is signalled.
     void WaitForRun(HANDLE hRun);
     // During a run only the press button (reading "&Stop") and the close

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -195,3 +197,76 @@ TEST(DiskFolder, Cp932FolderWithBackslashTrailByte)
 #endif
 
 } // namespace
+
+namespace {
+
+// The text with its last digit changed: another measurement of its size.
+std::string OtherDigit(std::string text)
+{
+    const size_t nAt = text.find_last_of("0123456789");
+    text[nAt] = text[nAt] == '1' ? '2' : '1';
+    return text;
+}
+
+} // namespace
+
+// What lies at a listed record's paths, against what the scan listed: a
+// file gone, written since, or replaced by one of the same size (caught
+// only when read again), and a raw file replaced or gone.
+TEST(ListedFiles, AreCheckedAgainstTheListing)
+{
+    const std::string kMeasPath = "D:\\DATA\\M1.orb6", kRawPath = "D:\\DATA\\M1.raw";
+    const struct {
+        const char* what;
+        std::function<void(CFakeFileSystem&)> change;
+        bool bReadAgain;
+        ORB600FileCheck check;
+        const char* rawPath;
+    } cases[] = {
+        {"unchanged", [](CFakeFileSystem&) {}, true, ORB600FileCheck::Unchanged,
+         "D:\\DATA\\M1.raw"},
+        {"gone",
+         [&](CFakeFileSystem& fs) {
+             CFakeFileSystem::File f;
+             f.bVanished = true;
+             fs.Add(kMeasPath, f);
+         },
+         true, ORB600FileCheck::Gone, ""},
+        {"written since", [&](CFakeFileSystem& fs) { fs.Add(kMeasPath, kRawStored + " "); }, false,
+         ORB600FileCheck::Changed, ""},
+        {"same size, by its stamps",
+         [&](CFakeFileSystem& fs) { fs.Add(kMeasPath, OtherDigit(kRawStored)); }, false,
+         ORB600FileCheck::Unchanged, "D:\\DATA\\M1.raw"},
+        {"same size, read again",
+         [&](CFakeFileSystem& fs) { fs.Add(kMeasPath, OtherDigit(kRawStored)); }, true,
+         ORB600FileCheck::Changed, ""},
+        {"raw file replaced",
+         [&](CFakeFileSystem& fs) { fs.Add(kRawPath, std::string(40, '\x02')); }, true,
+         ORB600FileCheck::RawChanged, ""},
+        {"raw file gone",
+         [&](CFakeFileSystem& fs) {
+             CFakeFileSystem::File f;
+             f.bVanished = true;
+             fs.Add(kRawPath, f);
+         },
+         true, ORB600FileCheck::Unchanged, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeFileSystem fs;
+        fs.Add(kMeasPath, kRawStored);
+        fs.Add(kRawPath, std::string(48, '\x01'));
+        CORB600FolderScan scan(fs);
+        scan.SetWorkers(0);
+        CScanSink sink;
+        const std::unique_ptr<CORB600Folder> folder = scan.ScanFolder("D:\\DATA", sink);
+        ASSERT_EQ(1, folder->GetRecordCount());
+        const CORB600Json& listed = *folder->GetRecord(0);
+        ASSERT_EQ(ORB600RawState::Found, listed.m_rawState);
+        c.change(fs);
+        CString strRawPath = "not set";
+        EXPECT_EQ(c.check,
+                  CheckListedFiles(folder->GetPath(), listed, c.bReadAgain, strRawPath, fs));
+        EXPECT_EQ(c.rawPath, strRawPath.str());
+    }
+}

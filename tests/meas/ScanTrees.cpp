@@ -100,7 +100,7 @@ std::unique_ptr<CZrReadFile> CFakeFileSystem::OpenExclusive(const CString& strPa
     return std::make_unique<CReader>(it->second, m_nOpenFiles);
 }
 
-bool CFakeFileSystem::FileExists(const CString& strPath)
+bool CFakeFileSystem::FindFile(const CString& strPath, CZrFindData& found)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -108,7 +108,11 @@ bool CFakeFileSystem::FileExists(const CString& strPath)
         m_lookupThreads.insert(std::this_thread::get_id());
     }
     auto it = m_files.find(strPath.str());
-    return it != m_files.end() && !it->second.bDirectory && !it->second.bVanished;
+    if (it == m_files.end() || it->second.bDirectory || it->second.bVanished)
+        return false;
+    found.strName = strPath.Mid(strPath.ReverseFind('\\') + 1);
+    found.nSize = it->second.nListedSize.value_or(it->second.nLength);
+    return true;
 }
 
 size_t CFakeFileSystem::IndexOf(const std::string& path) const

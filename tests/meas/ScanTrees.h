@@ -54,7 +54,7 @@ public:
     ZrListResult List(const CString& strPattern,
                       const std::function<void(const CZrFindData&)>& fn) override;
     std::unique_ptr<CZrReadFile> OpenExclusive(const CString& strPath) override;
-    bool FileExists(const CString& strPath) override;
+    bool FindFile(const CString& strPath, CZrFindData& found) override;
 
     // Listing order of a path.
     size_t IndexOf(const std::string& path) const;

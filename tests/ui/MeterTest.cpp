@@ -148,8 +148,8 @@ TEST_F(Meter, PluggedInIsListedOrOffered)
 }
 
 // Pulled out while its folder is listed: the notice says so, and an import
-// whose raw signals went with it asks first; "No" hands over nothing.
-TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
+// of what went with it says so in one box and hands over nothing.
+TEST_F(Meter, PulledOutIsSaidAndAnImportOfItHandsOverNothing)
 {
     MeterVolume drive;
     ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
@@ -170,12 +170,10 @@ TEST_F(Meter, PulledOutIsSaidAndAnImportWithoutTheRawSignalsAsked)
             << Notice(hDlg);
 
         BoxCloser closer;
-        closer.AnswerWith(IDNO);
         ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
         const std::vector<ShownBox> boxes = closer.Take();
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ(0u, boxes[0].text.find("The raw signals of 1 of the 2 measurements to import "
-                                         "are no longer there"))
+        EXPECT_EQ(0u, boxes[0].text.find("None of the 2 measurements to import is still as listed"))
             << boxes[0].text;
     });
     EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
@@ -240,56 +238,196 @@ TEST_F(Meter, PluggedInAgainListsTheFolderAgain)
     }
 }
 
-// Pulled out while the first of four measurements with raw signals is with
-// the host: the other three go without theirs, and the end of the run says
-// so in one box naming them; their rows say YES* from then on.
-TEST_F(Meter, PulledOutDuringTheRunNamesTheRawSignalsLost)
+// While the first of four measurements with raw signals is with the host,
+// the meter is pulled out: the other three are no longer there and none of
+// them is handed over, each said. Or only their raw files go: they are
+// handed over without them, the end of the run names them in one box, and
+// their rows say YES* from then on.
+TEST_F(Meter, WhatGoesDuringTheRunIsSaid)
 {
-    MeterVolume drive;
-    ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
-    for (int i = 0; i < 4; ++i) {
-        const std::string name(1, static_cast<char>('A' + i));
-        WriteMeas(drive.Folder(),
-                  MeterFile((name + ".orb6").c_str()).StartTime(1700000000 + i).StoreRaw());
-        WriteFile(drive.Folder() + name + ".raw", std::string(48, '\x01'));
-    }
-    StandInHost host("-slow 22=1000"); // the meter goes while the host holds the first
-    ASSERT_TRUE(host.Running());
+    struct Case {
+        const char* what;
+        bool bPullOut; // else only the raw files go
+        size_t nBoxes;
+        const char* told;
+        size_t nHandedOver;
+        Strings raw; // the Raw column after the run
+        const char* result;
+    } cases[] = {
+        {"the meter pulled out",
+         true,
+         3,
+         "is no longer there",
+         1,
+         {"YES", "YES", "YES", "YES"},
+         "Handed over: 1 of 4 measurements, 1 of them with raw signals. Failed: 3."},
+        {"its raw files gone",
+         false,
+         1,
+         "3 of the measurements were handed over without their raw signals",
+         4,
+         {"YES", "YES*", "YES*", "YES*"},
+         "Handed over: 4 of 4 measurements, 1 of them with raw signals."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetHandOvers();
+        MeterVolume drive;
+        ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+        for (int i = 0; i < 4; ++i) {
+            const std::string name(1, static_cast<char>('A' + i));
+            WriteMeas(drive.Folder(),
+                      MeterFile((name + ".orb6").c_str()).StartTime(1700000000 + i).StoreRaw());
+            WriteFile(drive.Folder() + name + ".raw", std::string(48, '\x01'));
+        }
+        StandInHost host("-slow 22=1000"); // it goes while the host holds the first
+        ASSERT_TRUE(host.Running());
 
-    CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
-    RunImportDialog(dlg, drive.Root(), [&](HWND hDlg) {
-        HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
-        const Strings names = ColumnTexts(hList, 0);
-        ASSERT_EQ(4u, names.size());
-        std::thread puller([&] {
-            const DWORD start = ::GetTickCount();
-            while (host.Commands().empty() || host.Commands().back() != "22") {
-                if (::GetTickCount() - start > 60000)
-                    return;
-                ::Sleep(10);
-            }
-            drive.Remove();
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunImportDialog(dlg, drive.Root(), [&](HWND hDlg) {
+            HWND hList = ::GetDlgItem(hDlg, IDC_MEAS_LIST);
+            const Strings names = ColumnTexts(hList, 0);
+            ASSERT_EQ(4u, names.size());
+            std::thread puller([&] {
+                const DWORD start = ::GetTickCount();
+                while (host.Commands().empty() || host.Commands().back() != "22") {
+                    if (::GetTickCount() - start > 60000)
+                        return;
+                    ::Sleep(10);
+                }
+                if (c.bPullOut)
+                    drive.Remove();
+                else
+                    for (size_t i = 1; i < names.size(); ++i)
+                        ::DeleteFileA((drive.Folder() + names[i].substr(0, 1) + ".raw").c_str());
+            });
+            BoxCloser closer;
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            puller.join();
+            const std::vector<ShownBox> boxes = closer.Take();
+            ASSERT_EQ(c.nBoxes, boxes.size()) << testing::PrintToString(boxes);
+            for (const ShownBox& box : boxes)
+                EXPECT_NE(std::string::npos, box.text.find(c.told)) << box.text;
+            std::string said;
+            for (const ShownBox& box : boxes)
+                said += box.text + "\n";
+            EXPECT_EQ(std::string::npos, said.find(names[0])) << said;
+            for (size_t i = 1; i < names.size(); ++i)
+                EXPECT_NE(std::string::npos, said.find(names[i])) << names[i] << " not named";
+            EXPECT_EQ(c.raw, ColumnTexts(hList, 5));
+            EXPECT_EQ(c.result, WindowText(::GetDlgItem(hDlg, IDC_RESULT)));
         });
-        BoxCloser closer;
-        ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
-        puller.join();
-        const std::vector<ShownBox> boxes = closer.Take();
-        ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ(0u, boxes[0].text.find("3 of the measurements were handed over without their "
-                                         "raw signals"))
-            << boxes[0].text;
-        EXPECT_EQ(std::string::npos, boxes[0].text.find(names[0])) << boxes[0].text;
-        for (size_t i = 1; i < names.size(); ++i)
-            EXPECT_NE(std::string::npos, boxes[0].text.find("\n" + names[i] + "\n"))
-                << names[i] << " not named: " << boxes[0].text;
-        EXPECT_EQ((Strings{"YES", "YES*", "YES*", "YES*"}), ColumnTexts(hList, 5));
-        EXPECT_EQ("Handed over: 4 of 4 measurements, 1 of them with raw signals.",
-                  WindowText(::GetDlgItem(hDlg, IDC_RESULT)));
-    });
-    const Strings commands = host.Commands();
-    EXPECT_EQ(3u, static_cast<size_t>(std::count(commands.begin(), commands.end(), "20 ok")))
-        << testing::PrintToString(commands);
-    EXPECT_EQ(4u, static_cast<size_t>(std::count(commands.begin(), commands.end(), "22")));
+        const Strings commands = host.Commands();
+        EXPECT_EQ(3u, static_cast<size_t>(std::count(commands.begin(), commands.end(), "20 ok")))
+            << testing::PrintToString(commands);
+        EXPECT_EQ(c.nHandedOver,
+                  static_cast<size_t>(std::count(commands.begin(), commands.end(), "22")));
+        EXPECT_TRUE(HandOverLeftovers().empty());
+    }
+}
+
+namespace {
+
+FILETIME LastWrite(const std::string& path)
+{
+    FILETIME ft = {};
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    ::GetFileTime(h, nullptr, nullptr, &ft);
+    ::CloseHandle(h);
+    return ft;
+}
+
+void SetLastWrite(const std::string& path, const FILETIME& ft)
+{
+    HANDLE h =
+        ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_TRUE(::SetFileTime(h, nullptr, nullptr, &ft));
+    ::CloseHandle(h);
+}
+
+} // namespace
+
+// Meter A listed, then pulled out and meter B, with the same file names,
+// plugged in under the same drive letter: nothing of B reaches the host
+// under A's rows. Before the run the press counts what is no longer as
+// listed and asks; a file that kept its size and time is caught when the
+// run reads it again.
+TEST_F(Meter, ASwappedMeterIsNeverHandedOverForTheListedOne)
+{
+    struct Case {
+        const char* what;
+        bool bSwapMeasurement; // else only the raw file of B.orb6
+        bool bKeepStamps;      // B's files get A's sizes and times
+        size_t nBoxes;
+        const char* told; // by every box
+        Strings commands;
+    } cases[] = {
+        {"another meter",
+         true,
+         false,
+         1,
+         "None of the 2 measurements to import is still as listed",
+         {}},
+        {"another raw file",
+         false,
+         false,
+         1,
+         "1 of the 2 measurements to import are no longer as listed",
+         {"5", "26 ok", "2", "27", "20 ok", "20 ok", "20 ok", "22", "4"}},
+        {"another meter, same sizes and times",
+         true,
+         true,
+         2,
+         "has changed since the folder was listed",
+         {"5", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetHandOvers();
+        MeterVolume drive;
+        ASSERT_TRUE(drive.Mapped()) << "no drive M: for the meter (scripts/lib.sh, meter_drive)";
+        auto write = [&](const char* pszSerial, char cRaw) {
+            for (const char* name : {"A", "B"})
+                WriteMeas(drive.Folder(), MeterFile((std::string(name) + ".orb6").c_str())
+                                              .Serial(pszSerial)
+                                              .StartTime(1700000000 + name[0])
+                                              .StoreRaw());
+            for (const char* name : {"A", "B"})
+                WriteFile(drive.Folder() + name + ".raw", std::string(48, cRaw));
+        };
+        write("SN1", '\x01');
+        StandInHost host;
+        ASSERT_TRUE(host.Running());
+        CORB600MainDlg dlg(m_hHost, m_app.m_shellThread);
+        RunImportDialog(dlg, drive.Root(), [&](HWND hDlg) {
+            ASSERT_EQ(2, dlg.GetList().GetItemCount());
+            const std::vector<std::string> files = {"A.orb6", "B.orb6", "A.raw", "B.raw"};
+            std::vector<FILETIME> times;
+            for (const std::string& file : files)
+                times.push_back(LastWrite(drive.Folder() + file));
+            ::Sleep(20); // the files written again get other times
+            if (c.bSwapMeasurement) {
+                drive.Remove();
+                ::CreateDirectoryA(drive.Folder().c_str(), nullptr);
+                write("SN2", '\x02');
+            } else {
+                WriteFile(drive.Folder() + "B.raw", std::string(48, '\x02'));
+            }
+            if (c.bKeepStamps)
+                for (size_t i = 0; i < files.size(); ++i)
+                    SetLastWrite(drive.Folder() + files[i], times[i]);
+            BoxCloser closer;
+            closer.AnswerWith(IDYES);
+            ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
+            const std::vector<ShownBox> boxes = closer.Take();
+            ASSERT_EQ(c.nBoxes, boxes.size()) << testing::PrintToString(boxes);
+            for (const ShownBox& box : boxes)
+                EXPECT_NE(std::string::npos, box.text.find(c.told)) << box.text;
+        });
+        EXPECT_EQ(c.commands, host.Commands());
+        EXPECT_TRUE(HandOverLeftovers().empty());
+    }
 }
 
 // Plugged in while an import runs (here during a box of the run): nothing
@@ -324,10 +462,10 @@ TEST_F(Meter, PluggedInDuringAnImportIsTakenUpAfterIt)
     EXPECT_EQ((Strings{"5", "26 ok", "2", "99", "26 ok", "2", "99", "4"}), host.Commands());
 }
 
-// A meter plugged in while a question of the press is up waits for the
-// press, which imports from the folder it was aimed at: meter A pulled out,
-// the raw-signal question up, meter B plugged in; Yes hands over A's
-// measurements, without the raw signal that went, and B is listed after.
+// A meter plugged in while a box of the press is up waits for the press,
+// which imports from the folder it was aimed at only: meter A pulled out,
+// the box saying none of it is there any more, meter B plugged in; nothing
+// is handed over, and B is listed after.
 TEST_F(Meter, PluggedInDuringAQuestionOfThePressWaitsForIt)
 {
     MeterVolume a;
@@ -359,15 +497,15 @@ TEST_F(Meter, PluggedInDuringAQuestionOfThePressWaitsForIt)
         ::SendDlgItemMessageA(hDlg, IDC_IMPORT, BM_CLICK, 0, 0);
         const std::vector<ShownBox> boxes = closer.Take();
         ASSERT_EQ(1u, boxes.size()) << testing::PrintToString(boxes);
-        EXPECT_EQ(0u, boxes[0].text.find("The raw signals of 1 of the 2")) << boxes[0].text;
+        EXPECT_EQ(0u, boxes[0].text.find("None of the 2 measurements to import is still"))
+            << boxes[0].text;
         EXPECT_EQ(a.Root() + "DATA\\", listedAtQuestion);
         EXPECT_EQ(b.Root(), dlg.GetFolder().GetPath().str());
         EXPECT_EQ((Strings{"B2.orb6", "B1.orb6"}),
                   ColumnTexts(::GetDlgItem(hDlg, IDC_MEAS_LIST), 0));
     });
-    Strings kept = host.KeptNames();
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ((Strings{"A1.orb6", "A2.orb6"}), kept);
+    // A's measurements went with A, and B's were not the ones pressed on.
+    EXPECT_TRUE(host.Commands().empty()) << testing::PrintToString(host.Commands());
 }
 
 // A meter only offered goes with its drive: F6 or a click on the notice then
