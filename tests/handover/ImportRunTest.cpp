@@ -96,17 +96,23 @@ protected:
         ::GetEnvironmentVariableA("TMP", previous, MAX_PATH);
         m_previousTmp = previous;
         ::SetEnvironmentVariableA("TMP", m_temp.c_str());
+        List();
+        m_request.hClientWnd = ::CreateWindowA("STATIC", "import test", WS_POPUP, 0, 0, 0, 0,
+                                               nullptr, nullptr, nullptr, nullptr);
+    }
 
+    // The meter folder listed as it is now, A and B chosen.
+    void List()
+    {
         struct : CORB600ScanSink {
             void OnEntry(const CORB600ScanEntry&) override {}
         } sink;
         m_folder = CORB600FolderScan(ZrPlatformFileSystem()).ScanFolder(m_meter.c_str(), sink);
+        m_chosen.clear();
         for (const char* name : {"A.orb6", "B.orb6"})
             for (int i = 0; i < m_folder->GetRecordCount(); ++i)
                 if (m_folder->GetRecord(i)->m_strFileName == name)
                     m_chosen.push_back(i);
-        m_request.hClientWnd = ::CreateWindowA("STATIC", "import test", WS_POPUP, 0, 0, 0, 0,
-                                               nullptr, nullptr, nullptr, nullptr);
     }
 
     void TearDown() override
@@ -276,6 +282,7 @@ TEST_F(ImportRunFaults, TemporaryFolderWithoutRoom)
     raw.Close();
     if (!sized)
         GTEST_SKIP() << "this file system holds no sparse file of " << rawSize << " bytes";
+    List();
 
     StandInHost host;
     ASSERT_TRUE(host.Running());
