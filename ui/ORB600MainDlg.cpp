@@ -88,7 +88,7 @@ BOOL CORB600MainDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F5) {
         if (!m_bPressing)
-            OnRefresh(pMsg->time);
+            OnRefresh();
         return TRUE;
     }
     // F6 lists the meter just plugged in, as a click on its notice does.

@@ -133,7 +133,9 @@ protected:
     // would; it neither closes the dialog nor presses a button.
     void OnOK() override;
     // F5, pressed at dwPressedAt (the key's message time).
-    void OnRefresh(DWORD dwPressedAt);
+    void OnRefresh();
+    // After a listing: the F5 presses that waited meanwhile go.
+    void DropQueuedRefreshes();
     // A folder, or files and folders, dragged onto the dialog.
     void OnDropFiles(HDROP hDrop);
     void OnTimer(UINT_PTR nIDEvent);
@@ -145,7 +147,6 @@ private:
     CString m_strScanning;
     // When the last folder listed was in the list: keys pressed before then
     // waited in the queue while the scan held the dialog.
-    DWORD m_dwListedAt = 0;
 
     // --- The meter plugged in and pulled out, and the notice (ORB600MainDlgMeter.cpp) ---
 protected:

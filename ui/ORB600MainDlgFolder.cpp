@@ -117,20 +117,25 @@ void CORB600MainDlg::ChooseFolder(const CString& strChosen)
     ShowFolder(TRUE);
 }
 
-void CORB600MainDlg::OnRefresh(DWORD dwPressedAt)
+void CORB600MainDlg::OnRefresh()
 {
     // A folder typed into the field and not yet left counts as typed.
     const CString strPrevious = m_strFolder;
     if (!UpdateData(TRUE) || m_strFolder.IsEmpty())
         return;
-    // The scan under way is the fresh listing; so is a listing that ended
-    // after the key was pressed, which waited in the queue meanwhile.
+    // The scan under way is the fresh listing.
     if (m_strFolder.CompareNoCase(m_strScanning) == 0)
         return;
-    if (m_nListed != 0 && m_pFolder->IsFolder(m_strFolder) &&
-        static_cast<LONG>(dwPressedAt - m_dwListedAt) < 0)
-        return;
     ShowFolder(m_strFolder.CompareNoCase(strPrevious) != 0);
+}
+
+void CORB600MainDlg::DropQueuedRefreshes()
+{
+    // F5 pressed while the listing lasted waited in the queue: the listing
+    // just made is the fresh one. The first other key keeps its place.
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE) && msg.wParam == VK_F5)
+        ::PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE);
 }
 
 void CORB600MainDlg::OnFolderKillFocus()
@@ -173,7 +178,7 @@ void CORB600MainDlg::ShowFolder(BOOL bCurrentFolderEntry)
     OnFolderListed();
     ++m_nListed;
     UpdateControls();
-    m_dwListedAt = ::GetTickCount();
+    DropQueuedRefreshes();
     if (bCurrentFolderEntry) {
         CFolderHistory::SetCurrentFolderEntry(m_comboFolder, m_strFolder);
         UpdateData(FALSE);
