@@ -11,6 +11,25 @@ public:
     const char* what() const noexcept override { return "A required resource was unavailable."; }
 };
 
+// WaitForSingleObject that takes meanwhile the messages other threads send
+// to this one: the thread waited for may be sending to it.
+inline DWORD AfxWaitTakingSentMessages(HANDLE hObject, DWORD dwTimeoutMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        DWORD dwLeft = INFINITE;
+        if (dwTimeoutMs != INFINITE) {
+            const DWORD dwElapsed = ::GetTickCount() - dwStart;
+            dwLeft = dwElapsed < dwTimeoutMs ? dwTimeoutMs - dwElapsed : 0;
+        }
+        const DWORD r = ::MsgWaitForMultipleObjects(1, &hObject, FALSE, dwLeft, QS_SENDMESSAGE);
+        if (r != WAIT_OBJECT_0 + 1)
+            return r;
+        MSG msg;
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 class CSyncObject {
 public:
     CSyncObject() = default;

@@ -23,18 +23,13 @@ ORB600Turn CHandOverTurn::Take(const CHandOverWait& wait)
     for (;;) {
         const DWORD dwLeft = wait.dwLimitMs - std::min(::GetTickCount() - dwStart, wait.dwLimitMs);
         const DWORD dwSlice = std::min(kSliceMs, dwLeft);
-        const DWORD r =
-            ::MsgWaitForMultipleObjects(1, &m_pMutex->m_hObject, FALSE, dwSlice, QS_SENDMESSAGE);
+        const DWORD r = AfxWaitTakingSentMessages(m_pMutex->m_hObject, dwSlice);
         if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) {
             m_bTaken = true;
             return ORB600Turn::Taken;
         }
         if (r == WAIT_FAILED)
             return ORB600Turn::Unavailable;
-        if (r == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        }
         if (wait.stopRequested && wait.stopRequested())
             return ORB600Turn::Stopped;
         if (dwLeft <= dwSlice)

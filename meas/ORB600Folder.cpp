@@ -20,11 +20,6 @@ const CORB600Json* CORB600Folder::GetRecord(int nIndex) const
     return m_arrRecords[static_cast<size_t>(nIndex)].get();
 }
 
-CString CORB600Folder::FindRawFile(const CORB600Json& record) const
-{
-    return ::FindRawFile(m_strPath, record.m_strFileName);
-}
-
 ORB600FileCheck CORB600Folder::CheckFiles(const CORB600Json& record, bool bReadAgain,
                                           CString& strRawPath) const
 {

@@ -34,9 +34,6 @@ public:
     const CORB600Json* GetRecord(int nIndex) const;
     const CORB600JsonArray& GetRecords() const { return m_arrRecords; }
 
-    // The raw signal file of a record of this folder, looked for again now
-    // (it may have gone since the scan); empty when there is none.
-    CString FindRawFile(const CORB600Json& record) const;
     // What lies at a record's paths now, against the listing (CheckListedFiles).
     ORB600FileCheck CheckFiles(const CORB600Json& record, bool bReadAgain,
                                CString& strRawPath) const;

@@ -44,17 +44,23 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
 
 std::vector<int> ChooseRecordsStillListed(const CORB600Folder& folder,
                                           const std::vector<int>& arrRecords,
-                                          std::vector<int>& arrLeftOut)
+                                          std::vector<int>& arrLeftOut,
+                                          std::vector<int>& arrRawGone)
 {
     std::vector<int> arrStill;
     arrLeftOut.clear();
+    arrRawGone.clear();
     for (int nRecord : arrRecords) {
         const CORB600Json* pRecord = folder.GetRecord(nRecord);
         CString strRawPath;
-        if (pRecord && folder.CheckFiles(*pRecord, false, strRawPath) == ORB600FileCheck::Unchanged)
-            arrStill.push_back(nRecord);
-        else
+        if (!pRecord ||
+            folder.CheckFiles(*pRecord, false, strRawPath) != ORB600FileCheck::Unchanged) {
             arrLeftOut.push_back(nRecord);
+            continue;
+        }
+        arrStill.push_back(nRecord);
+        if (pRecord->m_rawState == ORB600RawState::Found && strRawPath.IsEmpty())
+            arrRawGone.push_back(nRecord);
     }
     if (arrLeftOut.empty())
         return arrStill;
@@ -74,20 +80,12 @@ std::vector<int> ChooseRecordsStillListed(const CORB600Folder& folder,
     return arrStill;
 }
 
-bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords,
-                           std::vector<int>& arrGone)
+bool ConfirmRawSignalsGone(size_t nGone, size_t nToImport)
 {
-    arrGone.clear();
-    for (int nRecord : arrRecords) {
-        const CORB600Json* pRecord = folder.GetRecord(nRecord);
-        if (pRecord && pRecord->m_rawState == ORB600RawState::Found &&
-            folder.FindRawFile(*pRecord).IsEmpty())
-            arrGone.push_back(nRecord);
-    }
-    if (arrGone.empty())
+    if (nGone == 0)
         return true;
-    const std::string strGone = std::to_string(arrGone.size());
-    const std::string strCount = std::to_string(arrRecords.size());
+    const std::string strGone = std::to_string(nGone);
+    const std::string strCount = std::to_string(nToImport);
     CString strText;
     AfxFormatString2(strText, IDS_RAW_GONE, strGone.c_str(), strCount.c_str());
     return AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) == IDYES;

@@ -6,6 +6,7 @@
 
 #include "ORB600FileListCtrl.h"
 
+#include <cstddef>
 #include <vector>
 
 // Of the ticked records (display order), those to import: all, only the new
@@ -16,12 +17,13 @@ std::vector<int> ChooseRecordsToImport(const CORB600FileListCtrl& list,
 // Of the records to import, those whose files still match the listing
 // (by their stamps; the run reads each again before it goes). When some no
 // longer match, one box names how many and asks whether to import the
-// others; none when the user says no. arrLeftOut: the records that do not.
+// others; none when the user says no. arrLeftOut: the records that do not;
+// arrRawGone: of those that do, the ones whose raw signal file went.
 std::vector<int> ChooseRecordsStillListed(const CORB600Folder& folder,
                                           const std::vector<int>& arrRecords,
-                                          std::vector<int>& arrLeftOut);
+                                          std::vector<int>& arrLeftOut,
+                                          std::vector<int>& arrRawGone);
 
-// True when every raw signal of the records is still there, or the user
-// would import them without the ones that went; arrGone: those records.
-bool ConfirmRawSignalsGone(const CORB600Folder& folder, const std::vector<int>& arrRecords,
-                           std::vector<int>& arrGone);
+// True when no raw signal went (nGone of the nToImport records), or the
+// user would import them without the ones that went.
+bool ConfirmRawSignalsGone(size_t nGone, size_t nToImport);

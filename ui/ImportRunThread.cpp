@@ -1,5 +1,7 @@
 #include "ImportRunThread.h"
 
+#include "framework/SyncObjects.h"
+
 #include <utility>
 
 CImportRunThread::CImportRunThread(const CORB600ImportRequest& request,
@@ -37,12 +39,7 @@ void CImportRunThread::WaitForEnd() const
 {
     if (!m_thread)
         return;
-    HANDLE hThread = m_thread.Get();
-    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG msg;
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    AfxWaitTakingSentMessages(m_thread.Get(), INFINITE);
 }
 
 ZrExchangeStatus CImportRunThread::TakeResult()

@@ -8,6 +8,7 @@
 #include "ImportTally.h"
 #include "StoredSize.h"
 #include "framework/DropHandle.h"
+#include "framework/SyncObjects.h"
 #include "handover/ImportRun.h"
 #include "meas/ORB600ListOrder.h"
 #include "res/resource.h"
@@ -260,13 +261,13 @@ bool CORB600MainDlg::AskAndImport(const std::shared_ptr<const CORB600Folder>& pF
     // Nothing ticked still attaches and detaches, as the host may expect.
     if (m_bCloseAfterRun || (arrRecords.empty() && !arrTicked.empty()))
         return false;
-    std::vector<int> arrNotListed;
-    const std::vector<int> arrStill = ChooseRecordsStillListed(*pFolder, arrRecords, arrNotListed);
+    std::vector<int> arrNotListed, arrKnownGone;
+    const std::vector<int> arrStill =
+        ChooseRecordsStillListed(*pFolder, arrRecords, arrNotListed, arrKnownGone);
     if (m_bCloseAfterRun || (arrStill.empty() && !arrRecords.empty()))
         return false;
-    std::vector<int> arrKnownGone;
     if (m_bImportRaw &&
-        (!ConfirmRawSignalsGone(*pFolder, arrStill, arrKnownGone) || m_bCloseAfterRun))
+        (!ConfirmRawSignalsGone(arrKnownGone.size(), arrStill.size()) || m_bCloseAfterRun))
         return false;
     ImportRecords(pFolder, arrStill, arrKnownGone, arrNotListed.size());
     return true;
@@ -339,13 +340,11 @@ void CORB600MainDlg::ImportRecords(const std::shared_ptr<const CORB600Folder>& p
 
 void CORB600MainDlg::WaitForRun(HANDLE hRun)
 {
-    bool bQuit = false;
-    WPARAM nQuitCode = 0;
     for (;;) {
-        const DWORD dwWake = ::MsgWaitForMultipleObjectsEx(
-            1, &hRun, INFINITE, bQuit ? QS_SENDMESSAGE : QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD dwWake =
+            ::MsgWaitForMultipleObjectsEx(1, &hRun, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (dwWake != WAIT_OBJECT_0 + 1)
-            break; // the run has ended (or the wait failed: nothing to wait for)
+            return; // the run has ended (or the wait failed: nothing to wait for)
         // Destroyed with its owner, as a host that ends takes it along:
         // the run stops, and nothing more is shown.
         if (!m_bCloseAfterRun && !::IsWindow(m_hWnd)) {
@@ -353,19 +352,14 @@ void CORB600MainDlg::WaitForRun(HANDLE hRun)
             StopRun();
         }
         MSG msg;
-        if (bQuit) {
-            // The loop that asked to quit is left once the run has ended;
-            // the run may meanwhile wait for a message sent to this thread.
-            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            continue;
-        }
-        while (!bQuit && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                bQuit = true;
-                nQuitCode = msg.wParam;
+                // The loop that asked to quit is left once the run has ended.
                 m_bCloseAfterRun = true;
                 StopRun();
-                break;
+                AfxWaitTakingSentMessages(hRun, INFINITE);
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
             }
             const bool bOurs =
                 msg.hwnd && ::IsWindow(m_hWnd) && ::GetAncestor(msg.hwnd, GA_ROOT) == m_hWnd;
@@ -375,8 +369,6 @@ void CORB600MainDlg::WaitForRun(HANDLE hRun)
             ::DispatchMessageA(&msg);
         }
     }
-    if (bQuit)
-        ::PostQuitMessage(static_cast<int>(nQuitCode));
 }
 
 void CORB600MainDlg::EnableForRun(bool bRunning)
